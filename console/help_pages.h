@@ -1,0 +1,20 @@
+#pragma once
+
+#include "console/console.h"
+#include "console/step_boundary.h"
+
+namespace kova {
+
+// The four pages of help, each ending with the pause "Press ENTER to continue".
+class HelpPages {
+ public:
+  HelpPages(Console& console, StepBoundary& boundary) : console_(console), boundary_(boundary) {}
+
+  void showHelpPages();
+
+ private:
+  Console& console_;
+  StepBoundary& boundary_;
+};
+
+}  // namespace kova

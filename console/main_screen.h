@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+#include "console/step_boundary.h"
+
+namespace kova {
+
+struct Settings;
+
+// The working screen: title, setup block, key legend and the three result boxes.
+class MainScreen {
+ public:
+  MainScreen(Console& console, StepBoundary& boundary) : console_(console), boundary_(boundary) {}
+
+  void drawTitleLines();
+  void drawSetupBlock(const Settings& settings);  // stops with "Division by zero" when wordsPerHz is 0
+  void drawLegendAndBoxes();
+  void clearEntryBox();
+  void writeSentFrequencyBox(std::string_view valueText);
+  void writeHexBox(std::string_view hexText);
+
+ private:
+  Console& console_;
+  StepBoundary& boundary_;
+};
+
+}  // namespace kova

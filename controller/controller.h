@@ -1,0 +1,41 @@
+#pragma once
+
+// The program flow: start-up, the redraw sequence, the entry loop, the help
+// detour, quitProgram, and the one handler that ends the program after a
+// fatal stop.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "serial/serial_link.h"
+
+namespace kova {
+
+struct ControllerEnvironment {
+  std::string setupDirectory = ".";  // where "KOVA.SET" is looked for
+  // Standard input and output are both terminals: a fatal stop prompts for a key.
+  bool promptAllowed = true;
+  // Standard output is the console's terminal: the fatal report goes through
+  // the console at its cursor; otherwise it goes to writeStdout.
+  bool reportToConsole = true;
+  std::function<void(std::string_view)> writeStdout;
+};
+
+class Controller {
+ public:
+  Controller(Console& console, SerialLink& link, ControllerEnvironment environment);
+
+  // Runs the program to its end and returns the exit code (0 for every end the
+  // program defines). A TerminationRequest from the console propagates after
+  // the stream slot has been closed.
+  int run();
+
+ private:
+  Console& console_;
+  SerialLink& link_;
+  ControllerEnvironment environment_;
+};
+
+}  // namespace kova

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kova {
+
+inline constexpr double kUpperLimitHz = 21000000.0;
+
+// What one finished entry evaluates to.
+struct EntryResult {
+  double valueHz = 0.0;
+  std::int32_t word = 0;  // the TuningWord; meaningful only when !badValue
+  bool badValue = false;
+  std::string hexText;    // eight hex digits, or "BAD VALUE!"
+
+  // "F=" + hexText; only for a result that is not badValue.
+  std::string frequencyCommand() const { return "F=" + hexText; }
+};
+
+// entryLine: every byte the key polls gave, the final CR included.
+// Stops with "Overflow" (word out of range, number too large) or "Type mismatch".
+EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz);
+
+}  // namespace kova

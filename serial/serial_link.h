@@ -1,0 +1,42 @@
+#pragma once
+
+// The connection to the unit: one serial port at 9600 bit/s 8N1, no flow
+// control, DTR and RTS raised while open. Only sends; bytes go to the kernel
+// without waiting for the line. Every failure is a fatal stop.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "serial/port_table.h"
+
+namespace kova {
+
+class SerialPlatform;  // the system calls, behind an interface for tests
+
+class SerialLink {
+ public:
+  // checkBreak: the console's check for a pending Ctrl-Break (it may end the program).
+  SerialLink(PortTable table, std::function<void()> checkBreak);
+  SerialLink(PortTable table, std::function<void()> checkBreak,
+             std::shared_ptr<SerialPlatform> platform);
+  ~SerialLink();  // closes an open link
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
+
+  // Opens "com" + portText + ":9600,N,8,1,cs0,ds0".
+  void open(std::string_view portText);
+  // The bytes of `text` and one CR, untranslated.
+  void writeLine(std::string_view text);
+  // Waits (bounded) for queued bytes to leave, restores the port, drops DTR
+  // and RTS, releases it. Does nothing on a closed link.
+  void close();
+  bool isOpen() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kova
