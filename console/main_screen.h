@@ -22,6 +22,13 @@ class MainScreen {
   void writeHexBox(std::string_view hexText);
 
  private:
+  // Each console call is one step: the step boundary comes first.
+  void colour(int colour);
+  void moveTo(int row, int column);
+  void text(std::string_view text);
+  void textLine(std::string_view text);
+  void writeBox(int row, int column, int blankingWidth);
+
   Console& console_;
   StepBoundary& boundary_;
 };

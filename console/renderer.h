@@ -17,6 +17,7 @@ struct TermSize {
   int columns = kColumns;
 };
 
+// kHalfBlock (insert mode) shows as a block: DECSCUSR has no half-height block.
 enum class CursorShape { kHidden, kUnderline, kHalfBlock };
 
 class Renderer {
@@ -32,7 +33,8 @@ class Renderer {
   // update repaints everything.
   void invalidate();
 
-  // Sent once when the console takes the terminal over (cursor hidden).
+  // Sent once when the console takes the terminal over: hides the cursor and
+  // changes nothing else.
   static std::string startSequence();
   // Sent at the end: attributes reset, cursor shape reset, cursor shown at its
   // position (`row`, `column` 1-based, on the terminal).
@@ -41,13 +43,21 @@ class Renderer {
   static std::string crashResetSequence();
 
  private:
+  void drawCells(std::string& out, const ScreenModel& screen);
+  void drawCell(std::string& out, int row, int column, const Cell& cell);
+  void moveTo(std::string& out, int row, int column);
+  void placeCursor(std::string& out, const ScreenModel& screen, CursorShape shape);
+  void showNotice(std::string& out);
+
   bool utf8_;
-  bool valid_ = false;
-  bool tooSmall_ = false;
+  bool valid_ = false;     // shown_ is what the terminal shows
+  bool tooSmall_ = false;  // the size notice is on the terminal
+  TermSize size_;          // of the last update
   std::array<std::array<Cell, kColumns>, kRows> shown_{};
-  int shownRow_ = 0, shownColumn_ = 0;
-  CursorShape shownShape_ = CursorShape::kHidden;
-  int shownAttr_ = -1;  // -1: unknown
+  int shownRow_ = 0, shownColumn_ = 0;  // the terminal's cursor; row 0: unknown
+  bool cursorVisible_ = false;          // startSequence hides it
+  int cursorStyle_ = 0;                 // DECSCUSR last sent; 0 the default, -1 unknown
+  int shownAttr_ = -1;                  // -1: unknown
 };
 
 }  // namespace kova

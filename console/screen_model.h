@@ -61,11 +61,13 @@ class ScreenModel {
 
   // Bells rung since the last takeBells().
   int takeBells();
-  // Set by any change of a cell; the renderer clears it.
-  bool drawn() const { return drawn_; }  // anything written or cleared since start
+  // Anything written, cleared or scrolled since start (the report's
+  // characters do not count): until then the terminal is left as it was.
+  bool drawn() const { return drawn_; }
 
  private:
   void putChar(std::uint8_t ch);
+  bool nextRow();  // down one row, scrolling at row 24 or 25; true if it scrolled
   void scrollUp();
   void drawLabelLine();
 

@@ -9,6 +9,12 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/help_pages.h"
+#include "console/main_screen.h"
+#include "controller/entry_loop.h"
+#include "controller/settings.h"
+#include "controller/stream_slot.h"
+#include "controller/trap_boundary.h"
 #include "serial/serial_link.h"
 
 namespace kova {
@@ -33,9 +39,24 @@ class Controller {
   int run();
 
  private:
+  int runToEnd();
+  void runUntilQuit();
+  [[noreturn]] void runFlow();
+  void startUp();
+  void redrawMainScreen();
+  void quitProgram();
+  void closeStreamsAfterStop();
+  void closeStreamsQuietly();
+
   Console& console_;
   SerialLink& link_;
   ControllerEnvironment environment_;
+  TrapBoundary boundary_;  // the step-boundary check the screens call too
+  MainScreen screen_;
+  HelpPages helpPages_;
+  EntryLoop entryLoop_;
+  StreamSlot slot_;  // the setup file during start-up, the serial link after it
+  Settings settings_;
 };
 
 }  // namespace kova

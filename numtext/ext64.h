@@ -13,7 +13,8 @@ class Ext64 {
  public:
   Ext64() = default;  // +0
 
-  static Ext64 fromDouble(double value);    // exact
+  // Exact. An infinity or NaN has no Ext64 form and stops with "Overflow".
+  static Ext64 fromDouble(double value);
   static Ext64 fromInt64(std::int64_t value);   // exact
   static Ext64 fromUint64(std::uint64_t value); // exact
   // sign * significand * 2^exponent, rounded to 64 bits (nearest, ties to even).

@@ -1,0 +1,83 @@
+// kova4: sets the output frequency of an FE-5650A or FE-5680A rubidium
+// frequency standard over a serial line. Takes no arguments and reads no
+// environment settings; the setup file KOVA.SET in the current directory says
+// everything.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+#include "console/posix_terminal.h"
+#include "console/termination.h"
+#include "console/text_console.h"
+#include "controller/controller.h"
+#include "serial/port_table.h"
+#include "serial/serial_link.h"
+
+#ifndef KOVA_SYS_CLASS_TTY
+#define KOVA_SYS_CLASS_TTY "/sys/class/tty"
+#endif
+#ifndef KOVA_DEV_DIR
+#define KOVA_DEV_DIR "/dev"
+#endif
+
+namespace {
+
+void writeStdout(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+int main() {
+  auto terminal = kova::PosixTerminal::openControlling();
+  if (!terminal) {
+    std::fputs("kova4: no controlling terminal; run it from a terminal window or console.\n",
+               stderr);
+    return 1;
+  }
+
+  int exitCode = 0;
+  int endSignal = 0;
+  {
+    kova::TextConsole console(*terminal);
+    kova::SerialLink link(kova::PortTable(kova::PortTableRoots{KOVA_SYS_CLASS_TTY, KOVA_DEV_DIR}),
+                          [&console] { console.checkBreak(); });
+
+    kova::ControllerEnvironment environment;
+    environment.promptAllowed = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+    environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
+    environment.writeStdout = writeStdout;
+
+    kova::Controller controller(console, link, environment);
+    try {
+      exitCode = controller.run();
+    } catch (const kova::TerminationRequest& request) {
+      endSignal = request.signal;
+    }
+    try {
+      link.close();  // already closed by every end of the run; this only makes sure
+    } catch (...) {
+    }
+    console.release();
+  }
+  terminal->release();
+  terminal.reset();
+
+  if (endSignal != 0) {
+    // End by the signal that asked for the end, now that the terminal is back.
+    std::signal(endSignal, SIG_DFL);
+    std::raise(endSignal);
+  }
+  return exitCode;
+}

@@ -1,0 +1,144 @@
+// Figures for the whole program, measured on the real binary in a
+// pseudo-terminal against a pseudo-terminal unit. Prints figures; the budgets
+// are targets, not pass/fail.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fake_unit.h"
+#include "pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kova::e2e::FakeUnit;
+using kova::e2e::PtySession;
+using kova::e2e::SessionOptions;
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const std::size_t index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[index];
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  // Fields 14 and 15 are utime and stime, after the command in parentheses.
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::size_t at = all.rfind(')') + 2;
+  std::vector<std::string> fields;
+  while (at < all.size()) {
+    const std::size_t space = all.find(' ', at);
+    fields.push_back(all.substr(at, space - at));
+    if (space == std::string::npos) break;
+    at = space + 1;
+  }
+  return std::stol(fields[11]) + std::stol(fields[12]);
+}
+
+long peakRssKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+struct Bench {
+  fs::path directory = fs::path(KOVA_E2E_WORK) / "bench";
+
+  Bench() {
+    fs::create_directories(directory);
+    std::ofstream(directory / "KOVA.SET", std::ios::binary) << "1\r\n8388608.0\r\n2ABB4D86\r\n";
+  }
+
+  SessionOptions options() const {
+    SessionOptions o;
+    o.binary = KOVA_E2E_BINARY;
+    o.directory = directory.string();
+    return o;
+  }
+};
+
+}  // namespace
+
+int main() {
+  Bench bench;
+  FakeUnit unit(KOVA_E2E_ROOT);
+
+  // Start to the full main screen.
+  std::vector<double> starts;
+  for (int run = 0; run < 20; ++run) {
+    const auto begin = Clock::now();
+    PtySession session(bench.options());
+    session.waitForText(21, 8, "└");
+    starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
+    session.type("\x1b");
+    session.waitExit();
+  }
+  std::printf("start to full main screen: median %.2f ms (budget 10 ms)\n", percentile(starts, 0.5));
+
+  PtySession session(bench.options());
+  session.waitForText(21, 8, "└");
+  session.pump(200);
+
+  // Idle CPU.
+  const long ticksBefore = cpuTicks(session.pid());
+  const auto idleBegin = Clock::now();
+  session.pump(10000);
+  const double idleSeconds = micros(Clock::now() - idleBegin) / 1e6;
+  const long ticks = cpuTicks(session.pid()) - ticksBefore;
+  std::printf("idle CPU over %.1f s: %.3f%% of a core (budget 0.1%%)\n", idleSeconds,
+              100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
+                  idleSeconds);
+
+  // Key to echo, bytes per echo, Enter to the port, bytes per result.
+  std::vector<double> echoes, echoBytes, enterToPort, resultBytes;
+  for (int entry = 0; entry < 100; ++entry) {
+    for (int key = 0; key < 8; ++key) {
+      const std::size_t before = session.outputSize();
+      const auto typed = Clock::now();
+      session.type(std::string(1, static_cast<char>('1' + key)));
+      session.waitFor([&] { return session.outputSize() > before; }, 2000);
+      echoes.push_back(micros(session.lastOutputAt() - typed));
+      session.pump(2);
+      echoBytes.push_back(static_cast<double>(session.outputSize() - before));
+    }
+    const std::size_t wireBefore = unit.received().size();
+    const std::size_t before = session.outputSize();
+    const auto typed = Clock::now();
+    session.type("\r");
+    unit.waitBytes(wireBefore + 1, 2000);
+    enterToPort.push_back(micros(unit.lastArrival() - typed));
+    unit.waitBytes(wireBefore + 11, 2000);
+    session.waitFor([&] { return session.outputSize() > before; }, 2000);
+    session.pump(5);
+    resultBytes.push_back(static_cast<double>(session.outputSize() - before));
+  }
+  std::printf("key to echo: median %.3f ms, p99 %.3f ms (budgets 0.5 ms, 2 ms)\n",
+              percentile(echoes, 0.5) / 1000.0, percentile(echoes, 0.99) / 1000.0);
+  std::printf("bytes per echoed key: median %.0f, max %.0f (budget 64)\n", percentile(echoBytes, 0.5),
+              percentile(echoBytes, 1.0));
+  std::printf("Enter to first byte at the port: median %.3f ms (budget 1 ms)\n",
+              percentile(enterToPort, 0.5) / 1000.0);
+  std::printf("bytes per shown result: median %.0f, max %.0f (budget 256)\n",
+              percentile(resultBytes, 0.5), percentile(resultBytes, 1.0));
+  std::printf("peak resident memory: %ld KiB (budget 4096 KiB)\n", peakRssKiB(session.pid()));
+
+  session.type("\x1b");
+  session.waitExit();
+  return 0;
+}

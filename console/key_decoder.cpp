@@ -1,0 +1,216 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/key_table.h"
+
+namespace kova {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// What the bytes at the front of the pending input make.
+struct Unit {
+  enum Kind { kPartial, kKey, kDrop };
+  Kind kind = kPartial;
+  std::size_t length = 0;  // bytes the unit takes; the rest is decoded again
+  KeyEvent event{};
+  const ExpandedSequence* sequence = nullptr;  // the table row it matched, if any
+};
+
+Unit partialUnit() { return Unit{}; }
+Unit keyUnit(std::size_t length, KeyEvent event) { return {Unit::kKey, length, std::move(event)}; }
+Unit dropUnit(std::size_t length) { return {Unit::kDrop, length, {}}; }
+Unit optionalKeyUnit(std::size_t length, std::optional<KeyEvent> event) {
+  return event ? keyUnit(length, std::move(*event)) : dropUnit(length);
+}
+
+// ECMA-48 byte classes of a control sequence.
+bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+unsigned char byteAt(std::string_view p, std::size_t i) { return static_cast<unsigned char>(p[i]); }
+
+// One UTF-8 character at the front of `s` (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+struct Utf8Char {
+  bool partial = false;
+  std::size_t length = 1;                // bytes taken; a bad byte is not taken
+  std::optional<char32_t> codePoint;    // none: invalid, dropped
+};
+
+Utf8Char decodeUtf8(std::string_view s) {
+  const unsigned char lead = byteAt(s, 0);
+  std::size_t continuation = 0;
+  char32_t cp = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
+  if (lead < 0x80) return {false, 1, lead};
+  if (lead < 0xC2) return {};
+  if (lead < 0xE0) {
+    continuation = 1;
+    cp = lead & 0x1F;
+  } else if (lead < 0xF0) {
+    continuation = 2;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead < 0xF5) {
+    continuation = 3;
+    cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    return {};
+  }
+  for (std::size_t i = 1; i <= continuation; ++i) {
+    if (i >= s.size()) return {true, 0, std::nullopt};
+    const unsigned char c = byteAt(s, i);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return {false, i, std::nullopt};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return {false, continuation + 1, cp};
+}
+
+// A typed character beyond ASCII: its code page 437 code. Characters whose
+// code is a control code (the glyphs of codes 1-31) are dropped, so that no
+// pasted glyph acts as Enter or Esc.
+std::optional<KeyEvent> cp437Key(char32_t codePoint) {
+  const std::optional<std::uint8_t> code = cp437FromUnicode(codePoint);
+  if (!code || *code < 0x20) return std::nullopt;
+  return charKey(static_cast<char>(*code));
+}
+
+// Input that does not start with ESC.
+Unit classifyText(std::string_view p, bool utf8) {
+  const unsigned char first = byteAt(p, 0);
+  if (first < 0x80) return keyUnit(1, byteKeyEvent(first));
+  if (!utf8) return keyUnit(1, charKey(static_cast<char>(first)));
+  const Utf8Char u = decodeUtf8(p);
+  if (u.partial) return partialUnit();
+  return u.codePoint ? optionalKeyUnit(u.length, cp437Key(*u.codePoint)) : dropUnit(u.length);
+}
+
+// A sequence of the table that is, or may become, the pending input.
+std::optional<Unit> matchTable(std::string_view p) {
+  const auto& rows = expandedKeySequences();
+  const auto it = std::lower_bound(rows.begin(), rows.end(), p,
+                                   [](const ExpandedSequence& row, std::string_view bytes) {
+                                     return std::string_view(row.bytes) < bytes;
+                                   });
+  if (it == rows.end() || !std::string_view(it->bytes).starts_with(p)) return std::nullopt;
+  if (it->bytes.size() > p.size()) return partialUnit();
+  Unit unit = keyUnit(p.size(), pcKeyEvent(it->key, it->modifiers));
+  unit.sequence = &*it;
+  return unit;
+}
+
+// ESC [ not in the table: dropped whole up to its final byte. A byte that
+// cannot belong to a control sequence ends it early; it is decoded again.
+Unit classifyCsi(std::string_view p) {
+  if (p.size() > 2 && p[2] == '[') {
+    // Linux console form ESC [ [ x, always four bytes.
+    if (p.size() == 3) return partialUnit();
+    return dropUnit(isFinal(byteAt(p, 3)) ? 4 : 3);
+  }
+  std::size_t i = 2;
+  while (i < p.size() && isParameter(byteAt(p, i))) ++i;
+  while (i < p.size() && isIntermediate(byteAt(p, i))) ++i;
+  if (i == p.size()) return partialUnit();
+  if (isFinal(byteAt(p, i))) return dropUnit(i + 1);
+  if (i == 2) return optionalKeyUnit(2, altKeyEvent('['));  // Alt-[ and then something else
+  return dropUnit(i);
+}
+
+// ESC O not in the table: SS3 takes digits and one final byte.
+Unit classifySs3(std::string_view p) {
+  std::size_t i = 2;
+  while (i < p.size() && isParameter(byteAt(p, i))) ++i;
+  if (i == p.size()) return partialUnit();
+  if (isFinal(byteAt(p, i))) return dropUnit(i + 1);
+  if (i == 2) return optionalKeyUnit(2, altKeyEvent('O'));
+  return dropUnit(i);
+}
+
+// ESC and one key: Alt with it. A character beyond ASCII has no Alt code;
+// it is taken whole and dropped.
+Unit classifyAlt(std::string_view p, bool utf8) {
+  const unsigned char key = byteAt(p, 1);
+  if (key < 0x80) return optionalKeyUnit(2, altKeyEvent(key));
+  if (!utf8) return dropUnit(2);
+  const Utf8Char u = decodeUtf8(p.substr(1));
+  return u.partial ? partialUnit() : dropUnit(1 + u.length);
+}
+
+Unit classify(std::string_view p, bool utf8);
+
+// ESC ESC: an ESC before a sequence or key adds Alt to it (rxvt, xterm's
+// metaSendsEscape). A third ESC makes the first a lone Esc.
+Unit classifyMeta(std::string_view p, bool utf8) {
+  if (p.size() > 2 && p[2] == kEsc) return keyUnit(1, charKey(kEsc));
+  Unit inner = classify(p.substr(1), utf8);
+  if (inner.kind == Unit::kPartial) return inner;
+  inner.length += 1;
+  if (inner.sequence) inner.event = pcKeyEvent(inner.sequence->key, inner.sequence->modifiers | kAlt);
+  return inner;
+}
+
+Unit classify(std::string_view p, bool utf8) {
+  if (p[0] != kEsc) return classifyText(p, utf8);
+  if (p.size() == 1) return partialUnit();
+  if (p[1] == kEsc) return classifyMeta(p, utf8);
+  if (std::optional<Unit> known = matchTable(p)) return *known;
+  if (p[1] == '[') return classifyCsi(p);
+  if (p[1] == 'O') return classifySs3(p);
+  return classifyAlt(p, utf8);
+}
+
+// A partial input that waited kEscapeWaitMs: a lone ESC is the Esc key,
+// ESC [ and ESC O are Alt-[ and Alt-O, anything longer is dropped.
+Unit resolveTimedOut(std::string_view p) {
+  if (p[0] == kEsc) {
+    if (p.size() == 1 || p[1] == kEsc) return keyUnit(1, charKey(kEsc));
+    if (p.size() == 2) return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
+  }
+  return dropUnit(p.size());
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<KeyEvent>& out) {
+  // One byte at a time, so a sequence split across reads decodes as if read whole.
+  for (const char byte : bytes) {
+    if (pending_.empty()) pendingSince_ = nowMs;
+    pending_.push_back(byte);
+    if (resolve(out, false) && !pending_.empty()) pendingSince_ = nowMs;
+  }
+}
+
+void KeyDecoder::elapse(std::int64_t nowMs, std::vector<KeyEvent>& out) {
+  if (!pending_.empty() && nowMs - pendingSince_ >= kEscapeWaitMs) resolve(out, true);
+}
+
+int KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
+  if (pending_.empty()) return -1;
+  const std::int64_t left = pendingSince_ + kEscapeWaitMs - nowMs;
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, kEscapeWaitMs));
+}
+
+bool KeyDecoder::resolve(std::vector<KeyEvent>& out, bool timedOut) {
+  bool consumed = false;
+  while (!pending_.empty()) {
+    Unit unit = classify(pending_, utf8_);
+    if (unit.kind == Unit::kPartial) {
+      if (!timedOut) break;
+      unit = resolveTimedOut(pending_);
+    }
+    if (unit.kind == Unit::kKey) out.push_back(std::move(unit.event));
+    pending_.erase(0, unit.length);
+    consumed = true;
+  }
+  return consumed;
+}
+
+}  // namespace kova

@@ -1,0 +1,114 @@
+#include "console/main_screen.h"
+
+#include <string>
+
+#include "console/main_screen_map.h"
+#include "controller/settings.h"
+#include "numtext/ext64.h"
+#include "numtext/list_format.h"
+#include "numtext/template_format.h"
+
+namespace kova {
+
+namespace map = screen_map;
+
+void MainScreen::colour(int colour) {
+  boundary_.atStepBoundary();
+  console_.setForeground(colour);
+}
+
+void MainScreen::moveTo(int row, int column) {
+  boundary_.atStepBoundary();
+  console_.moveCursor(row, column);
+}
+
+void MainScreen::text(std::string_view text) {
+  boundary_.atStepBoundary();
+  console_.writeText(text);
+}
+
+void MainScreen::textLine(std::string_view text) {
+  boundary_.atStepBoundary();
+  console_.writeTextLine(text);
+}
+
+// Blanks a box and leaves the cursor at its start.
+void MainScreen::writeBox(int row, int column, int blankingWidth) {
+  moveTo(row, column);
+  text(std::string(static_cast<std::size_t>(blankingWidth), ' '));
+  moveTo(row, column);
+}
+
+void MainScreen::drawTitleLines() {
+  boundary_.atStepBoundary();
+  console_.clearScreen();
+  colour(map::kTitleColour);
+  moveTo(map::kTitle.at.row, map::kTitle.at.column);
+  text(map::kTitle.text);
+  moveTo(map::kCredit.at.row, map::kCredit.at.column);
+  text(map::kCredit.text);
+  colour(map::kSetupColour);
+}
+
+void MainScreen::drawSetupBlock(const Settings& settings) {
+  moveTo(map::kPortLine.row, map::kSetupColumn);
+  text(map::kPortLine.label);
+  textLine(settings.portText);
+
+  moveTo(map::kRangeLine.row, map::kSetupColumn);
+  text(map::kRangeLine.label);
+
+  moveTo(map::kRefFreqLine.row, map::kSetupColumn);
+  text(map::kRefFreqLine.label);
+  text(formatListItem(settings.refHz));
+  text(map::kRefFreqLine.suffix);
+
+  moveTo(map::kWordLine.row, map::kSetupColumn);
+  text(map::kWordLine.label);
+  text(settings.refWordText);
+  text(map::kWordLine.suffix);
+
+  moveTo(map::kStepLine.row, map::kSetupColumn);
+  text(map::kStepLine.label);
+  // The division is a step of its own; a zero wordsPerHz stops here, with the
+  // label already on the screen.
+  boundary_.atStepBoundary();
+  const double stepHz =
+      (Ext64::fromDouble(1.0) / Ext64::fromDouble(settings.wordsPerHz)).toDouble();
+  text(formatTemplate(map::kStepTemplate, stepHz));
+}
+
+void MainScreen::drawLegendAndBoxes() {
+  colour(map::kLegendColour);
+  for (const map::MapText& item : map::kLegend) {
+    moveTo(item.at.row, item.at.column);
+    text(item.text);
+  }
+  colour(map::kBoxColour);
+  moveTo(map::kBoxHeader.at.row, map::kBoxHeader.at.column);
+  text(map::kBoxHeader.text);
+  for (const map::BoxRow& boxRow : map::kBoxRows) {
+    moveTo(boxRow.row, map::kBoxColumn);
+    text(map::boxRowText(boxRow));
+  }
+}
+
+void MainScreen::clearEntryBox() {
+  writeBox(map::kEntryBox.at.row, map::kEntryBox.at.column, map::kEntryBox.blankingWidth);
+}
+
+void MainScreen::writeSentFrequencyBox(std::string_view valueText) {
+  writeBox(map::kSentFrequencyBox.at.row, map::kSentFrequencyBox.at.column,
+           map::kSentFrequencyBox.blankingWidth);
+  text(valueText);
+  text(" ");
+}
+
+void MainScreen::writeHexBox(std::string_view hexText) {
+  writeBox(map::kHexBox.at.row, map::kHexBox.at.column, map::kHexBox.blankingWidth);
+  std::string item(map::kHexPrefix);
+  item += hexText;
+  text(item);
+}
+
+}  // namespace kova

@@ -1,0 +1,150 @@
+#include "console/posix_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+#include "console/signals.h"
+
+namespace kova {
+
+namespace {
+
+bool localeIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<PosixTerminal> PosixTerminal::openControlling() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  signals::install();
+  std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(fd, saved, localeIsUtf8()));
+  terminal->enterRawMode();
+  return terminal;
+}
+
+PosixTerminal::PosixTerminal(int fd, const termios& saved, bool utf8)
+    : fd_(fd), saved_(saved), utf8_(utf8), crashReset_(Renderer::crashResetSequence()) {}
+
+PosixTerminal::~PosixTerminal() {
+  release();
+  ::close(fd_);
+}
+
+void PosixTerminal::enterRawMode() {
+  termios raw = saved_;
+  // Input: no break signal, no CR/NL translation, no parity strip, no XON/XOFF,
+  // so every key (Ctrl-S, Ctrl-Q and Enter included) arrives as it was typed.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF | IXANY);
+  // Output: bytes go out as the renderer wrote them.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Local: no echo, no line editing, no signals from keys (Ctrl-C is the
+  // character 3), no extended input processing.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // A read returns at once with whatever has arrived, possibly nothing.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(fd_, TCSANOW, &raw);
+  signals::armCrashRestore(fd_, saved_, crashReset_);
+}
+
+void PosixTerminal::write(std::string_view bytes) {
+  while (!bytes.empty() && !hungUp_) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out{fd_, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+    } else {
+      hungUp_ = true;  // EIO after a hangup: the terminal is gone
+    }
+  }
+}
+
+std::size_t PosixTerminal::read(char* buffer, std::size_t size) {
+  if (hungUp_) return 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, size);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EINTR) continue;
+    return 0;
+  }
+}
+
+void PosixTerminal::wait(int timeoutMs) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+  const nfds_t count = signals::wakeFd() >= 0 ? 2 : 1;
+  if (hungUp_) fds[0].fd = -1;
+  ::poll(fds, count, timeoutMs);
+}
+
+TerminalEvents PosixTerminal::takeEvents() { return signals::take(); }
+
+TermSize PosixTerminal::size() {
+  winsize ws{};
+  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    return TermSize{};  // unknown: assume the PC screen fits
+  }
+  return TermSize{ws.ws_row, ws.ws_col};
+}
+
+std::int64_t PosixTerminal::nowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void PosixTerminal::suspend() {
+  write(Renderer::crashResetSequence());
+  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+  signals::disarmCrashRestore();
+  signals::stopSelf();
+  enterRawMode();
+}
+
+void PosixTerminal::resume() {
+  // Stopped and continued by someone else: the shell may have changed the
+  // modes. The saved ones stay those we found at the start.
+  enterRawMode();
+}
+
+void PosixTerminal::release() {
+  if (released_) return;
+  released_ = true;
+  signals::disarmCrashRestore();
+  // After a hangup nothing waits to be drained; the modes are put back all the same.
+  ::tcsetattr(fd_, hungUp_ ? TCSANOW : TCSADRAIN, &saved_);
+}
+
+bool PosixTerminal::isSameTerminal(int otherFd) const {
+  if (!::isatty(otherFd)) return false;
+  struct stat mine {}, other {};
+  if (::fstat(fd_, &mine) != 0 || ::fstat(otherFd, &other) != 0) return false;
+  return mine.st_rdev == other.st_rdev;
+}
+
+}  // namespace kova

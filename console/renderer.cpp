@@ -1,0 +1,219 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace kova {
+namespace {
+
+// The terminal sequences the renderer uses, ECMA-48 and xterm. None of them
+// switches a character set or leaves a mode the reset sequences do not undo.
+constexpr std::string_view kResetAttributes = "\x1b[0m";  // SGR 0
+constexpr std::string_view kHideCursor = "\x1b[?25l";     // DECTCEM off
+constexpr std::string_view kShowCursor = "\x1b[?25h";     // DECTCEM on
+constexpr std::string_view kHomeAndErase = "\x1b[H\x1b[2J";
+constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";  // DECSCUSR 0
+// DECSCUSR parameters: 4 steady underline (overwrite mode); 2 steady block
+// for the insert mode's lower half block, which DECSCUSR does not offer.
+constexpr int kUnderlineStyle = 4;
+constexpr int kBlockStyle = 2;
+constexpr int kStyleUnknown = -1;
+
+constexpr char kBell = '\a';
+constexpr int kAttrUnknown = -1;
+
+void appendCursorPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column);
+  out += 'H';
+}
+
+// SGR for `attr`, with only the parts that differ from `previous` (all of
+// them, after a reset, when `previous` is unknown).
+void appendSgr(std::string& out, int attr, int previous) {
+  // PC colour number (low three bits) to ANSI colour number: the PC counts
+  // 1 blue and 4 red, ANSI 1 red and 4 blue.
+  static constexpr int kPcToAnsi[8] = {
+      0,  // black
+      4,  // blue
+      2,  // green
+      6,  // cyan
+      1,  // red
+      5,  // magenta
+      3,  // brown: ANSI yellow
+      7,  // light grey: ANSI white
+  };
+  const bool known = previous != kAttrUnknown;
+  const int foreground = attr & 0x0F;
+  const int background = (attr >> 4) & 0x07;
+  const bool blink = (attr & 0x80) != 0;
+
+  out += "\x1b[";
+  bool first = true;
+  auto add = [&](int parameter) {
+    if (!first) out += ';';
+    out += std::to_string(parameter);
+    first = false;
+  };
+  if (!known) add(0);
+  if (!known || (previous & 0x0F) != foreground) {
+    // Dark grey to bright white as the bright colours 90-97, not as bold.
+    add(foreground < 8 ? 30 + kPcToAnsi[foreground] : 90 + kPcToAnsi[foreground - 8]);
+  }
+  // The background is always set, so a light terminal theme still shows black.
+  if (!known || ((previous >> 4) & 0x07) != background) add(40 + kPcToAnsi[background]);
+  if (known ? ((previous & 0x80) != 0) != blink : blink) add(blink ? 5 : 25);
+  out += 'm';
+}
+
+bool fits(TermSize size) { return size.rows >= kRows && size.columns >= kColumns; }
+
+bool sameSize(TermSize a, TermSize b) { return a.rows == b.rows && a.columns == b.columns; }
+
+}  // namespace
+
+Renderer::Renderer(bool utf8) : utf8_(utf8) {}
+
+std::string Renderer::update(const ScreenModel& screen, CursorShape shape, int bells,
+                             TermSize size) {
+  std::string out;
+  // Until the screen is first drawn the terminal keeps what it shows.
+  if (screen.drawn()) {
+    if (!sameSize(size, size_)) {
+      // A resized terminal may have moved or reflowed what it shows, and a
+      // notice names the size.
+      valid_ = false;
+      tooSmall_ = false;
+      size_ = size;
+    }
+    if (fits(size)) {
+      drawCells(out, screen);
+      placeCursor(out, screen, shape);
+    } else {
+      showNotice(out);
+    }
+  }
+  out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
+  return out;
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  tooSmall_ = false;
+  cursorStyle_ = kStyleUnknown;
+}
+
+void Renderer::drawCells(std::string& out, const ScreenModel& screen) {
+  const bool full = !valid_;
+  if (full) {
+    out += kResetAttributes;
+    out += kHideCursor;
+    out += kHomeAndErase;
+    cursorVisible_ = false;
+    shownAttr_ = kAttrUnknown;
+    shownRow_ = 1;
+    shownColumn_ = 1;
+    valid_ = true;
+    tooSmall_ = false;
+  }
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      Cell& shown = shown_[row - 1][column - 1];
+      if (!full && shown == cell) continue;
+      if (cursorVisible_) {
+        out += kHideCursor;  // no cursor jumping about while cells change
+        cursorVisible_ = false;
+      }
+      drawCell(out, row, column, cell);
+      shown = cell;
+    }
+  }
+  // Column 80 leaves the terminal at its last column (or pending wrap): put
+  // the cursor back on a known cell so nothing can wrap or scroll.
+  if (shownRow_ == 0) moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), kColumns));
+}
+
+void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
+  moveTo(out, row, column);
+  if (cell.attr != shownAttr_) {
+    appendSgr(out, cell.attr, shownAttr_);
+    shownAttr_ = cell.attr;
+  }
+  if (utf8_) {
+    out += cp437Utf8(cell.ch);
+  } else {
+    out += cp437Ascii(cell.ch);
+  }
+  if (column == kColumns) {
+    shownRow_ = 0;  // unknown until positioned again
+  } else {
+    shownColumn_ = column + 1;
+  }
+}
+
+void Renderer::moveTo(std::string& out, int row, int column) {
+  if (row == shownRow_ && column == shownColumn_) return;
+  appendCursorPosition(out, row, column);
+  shownRow_ = row;
+  shownColumn_ = column;
+}
+
+void Renderer::placeCursor(std::string& out, const ScreenModel& screen, CursorShape shape) {
+  if (shape == CursorShape::kHidden) {
+    if (cursorVisible_) out += kHideCursor;
+    cursorVisible_ = false;
+    return;
+  }
+  const int style = shape == CursorShape::kUnderline ? kUnderlineStyle : kBlockStyle;
+  if (style != cursorStyle_) {
+    out += "\x1b[";
+    out += std::to_string(style);
+    out += " q";
+    cursorStyle_ = style;
+  }
+  // The pending-wrap column 81 is shown in column 80.
+  moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), kColumns));
+  if (!cursorVisible_) out += kShowCursor;
+  cursorVisible_ = true;
+}
+
+void Renderer::showNotice(std::string& out) {
+  if (tooSmall_) return;  // shown already for this size
+  out += kResetAttributes;
+  out += kHideCursor;
+  out += kHomeAndErase;
+  out += "kova4 needs a terminal of at least 80 columns and 25 rows; this one has ";
+  out += std::to_string(size_.columns);
+  out += " x ";
+  out += std::to_string(size_.rows);
+  out += '.';
+  tooSmall_ = true;
+  valid_ = false;  // the full screen comes back once the terminal fits
+  cursorVisible_ = false;
+  shownAttr_ = kAttrUnknown;
+  shownRow_ = 0;
+}
+
+std::string Renderer::startSequence() { return std::string(kHideCursor); }
+
+std::string Renderer::endSequence(int row, int column) {
+  std::string out(kResetAttributes);
+  out += kDefaultCursorShape;
+  appendCursorPosition(out, row, column);
+  out += kShowCursor;
+  return out;
+}
+
+std::string Renderer::crashResetSequence() {
+  std::string out(kResetAttributes);
+  out += kDefaultCursorShape;
+  out += kShowCursor;
+  return out;
+}
+
+}  // namespace kova

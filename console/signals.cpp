@@ -1,0 +1,138 @@
+#include "console/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+namespace kova::signals {
+
+namespace {
+
+// The state the handlers share with the program: flags set by the handlers,
+// the self-pipe, and what a crash handler writes.
+volatile std::sig_atomic_t gInterrupt = 0;
+volatile std::sig_atomic_t gResize = 0;
+volatile std::sig_atomic_t gStop = 0;
+volatile std::sig_atomic_t gResumed = 0;
+volatile std::sig_atomic_t gTerminate = 0;
+int gPipe[2] = {-1, -1};
+
+struct CrashRestore {
+  std::atomic<bool> armed{false};
+  int ttyFd = -1;
+  termios saved{};
+  const char* reset = nullptr;
+  std::size_t resetLength = 0;
+};
+CrashRestore gCrash;
+
+void wake() {
+  if (gPipe[1] >= 0) {
+    const char byte = 0;
+    const ssize_t ignored = ::write(gPipe[1], &byte, 1);  // a full pipe already wakes
+    (void)ignored;
+  }
+}
+
+void onSignal(int sig) {
+  const int savedErrno = errno;
+  switch (sig) {
+    case SIGINT: gInterrupt = 1; break;
+    case SIGWINCH: gResize = 1; break;
+    case SIGTSTP: gStop = 1; break;
+    case SIGCONT: gResumed = 1; break;
+    case SIGTERM:
+    case SIGHUP:
+      if (gTerminate == 0) gTerminate = sig;
+      break;
+    default: break;
+  }
+  wake();
+  errno = savedErrno;
+}
+
+void restoreAfterCrash() {
+  if (!gCrash.armed.exchange(false)) return;
+  if (gCrash.reset != nullptr) {
+    const ssize_t ignored = ::write(gCrash.ttyFd, gCrash.reset, gCrash.resetLength);
+    (void)ignored;
+  }
+  ::tcsetattr(gCrash.ttyFd, TCSANOW, &gCrash.saved);
+}
+
+void onCrash(int sig) {
+  restoreAfterCrash();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void onTerminate() {
+  restoreAfterCrash();
+  std::abort();
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void install() {
+  if (gPipe[0] >= 0) return;
+  if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    gPipe[0] = gPipe[1] = -1;
+  }
+  for (const int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP}) {
+    setHandler(sig, onSignal, SA_RESTART);
+  }
+  setHandler(SIGPIPE, SIG_IGN, 0);
+  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
+  }
+  std::set_terminate(onTerminate);
+}
+
+int wakeFd() { return gPipe[0]; }
+
+TerminalEvents take() {
+  if (gPipe[0] >= 0) {
+    char buffer[64];
+    while (::read(gPipe[0], buffer, sizeof buffer) > 0) {
+    }
+  }
+  TerminalEvents events;
+  if (gInterrupt) { gInterrupt = 0; events.interrupt = true; }
+  if (gResize) { gResize = 0; events.resize = true; }
+  if (gStop) { gStop = 0; events.stop = true; }
+  if (gResumed) { gResumed = 0; events.resumed = true; }
+  if (gTerminate) { events.terminate = gTerminate; gTerminate = 0; }
+  return events;
+}
+
+void armCrashRestore(int ttyFd, const termios& saved, std::string_view reset) {
+  gCrash.ttyFd = ttyFd;
+  gCrash.saved = saved;
+  gCrash.reset = reset.data();
+  gCrash.resetLength = reset.size();
+  gCrash.armed = true;
+}
+
+void disarmCrashRestore() { gCrash.armed = false; }
+
+void stopSelf() {
+  setHandler(SIGTSTP, SIG_DFL, 0);
+  std::raise(SIGTSTP);
+  // Continued: our own SIGCONT handler has run; that resume is ours.
+  setHandler(SIGTSTP, onSignal, SA_RESTART);
+  gResumed = 0;
+}
+
+}  // namespace kova::signals

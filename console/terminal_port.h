@@ -1,0 +1,49 @@
+#pragma once
+
+// The platform side of the console: the controlling terminal and the signals
+// that concern it. PosixTerminal is the real one; tests use a scripted fake.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/renderer.h"
+
+namespace kova {
+
+// What the signal handlers recorded since the last takeEvents().
+struct TerminalEvents {
+  bool interrupt = false;  // SIGINT: the Ctrl-Break keystroke
+  bool resize = false;     // SIGWINCH
+  bool stop = false;       // SIGTSTP from outside
+  bool resumed = false;    // SIGCONT
+  int terminate = 0;       // SIGTERM or SIGHUP, 0 for none
+};
+
+class TerminalPort {
+ public:
+  virtual ~TerminalPort() = default;
+
+  // Writes every byte (nothing once the terminal has hung up).
+  virtual void write(std::string_view bytes) = 0;
+  // Reads what has arrived without waiting; 0 when nothing has.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // Returns when input or a signal arrives, or after timeoutMs (-1: no limit).
+  virtual void wait(int timeoutMs) = 0;
+  virtual TerminalEvents takeEvents() = 0;
+  virtual TermSize size() = 0;
+  virtual std::int64_t nowMs() = 0;  // a monotonic clock
+  virtual bool utf8() const = 0;
+
+  // SIGTSTP: gives the terminal back, stops the process, and on continuing
+  // takes it over again (raw mode).
+  virtual void suspend() = 0;
+  // SIGCONT without our own stop: modes may have been changed; take it over again.
+  virtual void resume() = 0;
+  // The terminal has hung up: nothing more is written to it.
+  virtual void hangUp() = 0;
+  // Restores the terminal's original modes (idempotent).
+  virtual void release() = 0;
+};
+
+}  // namespace kova

@@ -1,0 +1,128 @@
+#include "controller/controller.h"
+
+#include <utility>
+
+#include "console/termination.h"
+#include "controller/fatal_ending.h"
+#include "controller/fatal_stop.h"
+#include "controller/flow_signals.h"
+#include "controller/setup_file.h"
+
+namespace kova {
+
+Controller::Controller(Console& console, SerialLink& link, ControllerEnvironment environment)
+    : console_(console),
+      link_(link),
+      environment_(std::move(environment)),
+      boundary_(console),
+      screen_(console, boundary_),
+      helpPages_(console, boundary_),
+      entryLoop_(console, screen_, link, boundary_) {}
+
+int Controller::run() {
+  try {
+    return runToEnd();
+  } catch (const TerminationRequest&) {
+    closeStreamsQuietly();
+    throw;
+  }
+}
+
+// Every end the program defines: quitProgram, or the report of a fatal stop.
+int Controller::runToEnd() {
+  try {
+    runUntilQuit();
+    quitProgram();
+    return 0;
+  } catch (const FatalStop& stop) {
+    return FatalEnding(console_, environment_).end(stop, [this] { closeStreamsAfterStop(); });
+  }
+}
+
+void Controller::runUntilQuit() {
+  try {
+    runFlow();
+  } catch (const QuitRequest&) {
+  }
+}
+
+// Start-up, then redraw and entries until a diversion. A help detour noticed
+// anywhere (the help pages included, after a redraw has released the F1 hold)
+// shows the help pages and starts the redraw again; the unwinding has closed
+// every frame of the step it interrupted.
+void Controller::runFlow() {
+  startUp();
+  bool helpDue = false;
+  for (;;) {
+    try {
+      if (std::exchange(helpDue, false)) helpPages_.showHelpPages();
+      redrawMainScreen();
+      entryLoop_.run(settings_.wordsPerHz);
+    } catch (const HelpDetour&) {
+      helpDue = true;
+    }
+  }
+}
+
+// Steps 1 and 2: the setup file is read into Settings and stays open.
+void Controller::startUp() {
+  boundary_.atStepBoundary();
+  settings_ = readSetupFile(slot_, environment_.setupDirectory);
+}
+
+// Steps 3 to 9.
+void Controller::redrawMainScreen() {
+  boundary_.atStepBoundary();
+  console_.keyLabelsOff();
+
+  boundary_.atStepBoundary();
+  console_.bindTrap(TrapBoundary::kHelpKey);
+  console_.enableTrap(TrapBoundary::kHelpKey);  // also ends the hold of a help visit
+  console_.bindTrap(TrapBoundary::kQuitKey);
+  console_.enableTrap(TrapBoundary::kQuitKey);
+
+  boundary_.atStepBoundary();
+  screen_.drawTitleLines();
+
+  boundary_.atStepBoundary();
+  slot_.close();  // the setup file on the first pass, the link after a help visit
+
+  boundary_.atStepBoundary();
+  screen_.drawSetupBlock(settings_);
+
+  boundary_.atStepBoundary();
+  link_.open(settings_.portText);
+  slot_.holdLink(link_);
+
+  boundary_.atStepBoundary();
+  screen_.drawLegendAndBoxes();
+}
+
+// Closes what the slot holds; the caller ends the program with exit code 0.
+// A Ctrl-Break noticed while the link sends out its last bytes is a stop.
+void Controller::quitProgram() { slot_.close(); }
+
+// A stop while closing (a Ctrl-Break during the link's last bytes) ends
+// nothing more: the program is ending already. The link is closed once more
+// in case its close was cut short, or a stop came inside its open before the
+// slot took it; on a closed link that does nothing.
+void Controller::closeStreamsAfterStop() {
+  try {
+    slot_.close();
+  } catch (const FatalStop&) {
+  }
+  try {
+    link_.close();
+  } catch (const FatalStop&) {
+  }
+}
+
+void Controller::closeStreamsQuietly() {
+  try {
+    closeStreamsAfterStop();
+  } catch (const TerminationRequest&) {
+    // The program is ending by the first one already.
+  }
+}
+
+}  // namespace kova

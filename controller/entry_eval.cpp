@@ -1,0 +1,52 @@
+#include "controller/entry_eval.h"
+
+#include <string>
+
+#include "numtext/ext64.h"
+#include "numtext/hex.h"
+#include "numtext/round.h"
+#include "numtext/scan.h"
+
+namespace kova {
+
+namespace {
+
+constexpr std::string_view kBadValueText = "BAD VALUE!";
+
+// "#" + hex digits + CR: the text between the "#" and the final character.
+std::string_view hexEntryText(std::string_view entryLine) {
+  if (entryLine.size() < 2) return {};
+  return entryLine.substr(1, entryLine.size() - 2);
+}
+
+// The word as exactly eight hex digits, zeros in front.
+std::string eightHexDigits(std::int32_t word) {
+  const std::string padded = "00000000" + hexDigits(word);
+  return padded.substr(padded.size() - 8);
+}
+
+}  // namespace
+
+EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz) {
+  EntryResult result;
+  result.badValue = false;
+  if (!entryLine.empty() && entryLine.front() == '#') {
+    // A raw word: never range-tested, never rejected.
+    result.valueHz = textToNumber("&H" + std::string(hexEntryText(entryLine)));
+    result.word = roundToInt32(result.valueHz);
+  } else {
+    // The final CR reads as a blank.
+    result.valueHz = textToNumber(entryLine);
+    if (result.valueHz > kUpperLimitHz) {
+      result.badValue = true;
+      result.hexText = kBadValueText;
+      return result;
+    }
+    // The product keeps its 64-bit significand up to the rounding to the word.
+    result.word = roundToInt32(Ext64::fromDouble(wordsPerHz) * Ext64::fromDouble(result.valueHz));
+  }
+  result.hexText = eightHexDigits(result.word);
+  return result;
+}
+
+}  // namespace kova

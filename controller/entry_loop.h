@@ -1,0 +1,45 @@
+#pragma once
+
+// The entry loop: entries one after another, each collected key by key and
+// echoed, evaluated, shown in the result boxes and, when accepted, sent to the
+// unit. Every step comes after a step boundary, so F1 and F2 divert the loop
+// between steps and never inside one.
+
+#include <cstddef>
+#include <string>
+
+#include "console/console.h"
+#include "console/main_screen.h"
+#include "console/step_boundary.h"
+#include "controller/entry_eval.h"
+#include "serial/serial_link.h"
+
+namespace kova {
+
+class EntryLoop {
+ public:
+  // The longest EntryLine kept (the old string limit). A key that would make
+  // the line longer stops the program with "Out of string space".
+  static constexpr std::size_t kMaxEntryBytes = 32767;
+
+  EntryLoop(Console& console, MainScreen& screen, SerialLink& link, StepBoundary& boundary)
+      : console_(console), screen_(screen), link_(link), boundary_(boundary) {}
+
+  // Entries without end. Leaves only by a diversion (HelpDetour, QuitRequest)
+  // or a stop.
+  [[noreturn]] void run(double wordsPerHz);
+
+  // A fresh entry and its key loop: the finished EntryLine, CR last.
+  // ESC as the last character throws QuitRequest.
+  std::string collectEntry();
+  // The sent-frequency box and the hex box for one result.
+  void showEntryResult(const EntryResult& result);
+
+ private:
+  Console& console_;
+  MainScreen& screen_;
+  SerialLink& link_;
+  StepBoundary& boundary_;
+};
+
+}  // namespace kova

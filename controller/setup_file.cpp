@@ -1,0 +1,155 @@
+#include "controller/setup_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "controller/fatal_stop.h"
+
+namespace kova {
+
+namespace {
+
+constexpr int kEndOfFileMark = 0x1A;
+
+// The stop for a failed open or lock, by errno.
+ErrorCode openFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return ErrorCode::kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EWOULDBLOCK:  // another program holds the file locked
+      return ErrorCode::kPermissionDenied;
+    default:
+      return ErrorCode::kPathFileAccessError;
+  }
+}
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The first name, in byte order, that differs from `name` only in letter case.
+std::optional<std::string> findOtherCase(const std::string& directory, std::string_view name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (candidate == name || !equalsIgnoringCase(candidate, name)) continue;
+    if (!found || candidate < *found) found = std::string(candidate);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// O_NONBLOCK keeps a FIFO or a device from blocking the open itself.
+int openForReading(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// Closes `fd` and stops with `code`.
+[[noreturn]] void closeAndStop(int fd, ErrorCode code) {
+  ::close(fd);
+  fatalStop(code);
+}
+
+}  // namespace
+
+std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
+  int fd = openForReading(joinPath(directory, kFileName));
+  if (fd < 0 && errno == ENOENT) {
+    if (const auto other = findOtherCase(directory, kFileName)) {
+      fd = openForReading(joinPath(directory, *other));
+    } else {
+      errno = ENOENT;
+    }
+  }
+  if (fd < 0) fatalStop(openFailure(errno));
+
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) closeAndStop(fd, openFailure(errno));
+  // Directories, FIFOs, sockets and devices are no setup file.
+  if (!S_ISREG(status.st_mode)) closeAndStop(fd, ErrorCode::kPathFileAccessError);
+  // A file that another program holds locked for writing is refused; a
+  // file system without locks is no failure. The shared lock stays with the
+  // descriptor until it is closed.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    closeAndStop(fd, ErrorCode::kPermissionDenied);
+  }
+  return std::unique_ptr<SetupFile>(new SetupFile(fd, std::string()));
+}
+
+std::unique_ptr<SetupFile> SetupFile::fromBytes(std::string bytes) {
+  return std::unique_ptr<SetupFile>(new SetupFile(-1, std::move(bytes)));
+}
+
+SetupFile::SetupFile(int fd, std::string bytes) : fd_(fd), buffer_(std::move(bytes)) {}
+
+SetupFile::~SetupFile() { close(); }
+
+void SetupFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  position_ = 0;
+  ended_ = true;
+}
+
+bool SetupFile::refill() {
+  if (fd_ < 0) return false;
+  buffer_.resize(kReadSize);
+  ssize_t count = 0;
+  do {
+    count = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) fatalStop(ErrorCode::kPathFileAccessError);
+  buffer_.resize(static_cast<std::size_t>(count));
+  position_ = 0;
+  return count > 0;
+}
+
+int SetupFile::peekByte() {
+  if (ended_) return -1;
+  if (position_ == buffer_.size() && !refill()) {
+    ended_ = true;
+    return -1;
+  }
+  const int byte = static_cast<unsigned char>(buffer_[position_]);
+  // 0x1A ends the file: neither it nor anything after it is read.
+  if (byte == kEndOfFileMark) {
+    ended_ = true;
+    return -1;
+  }
+  return byte;
+}
+
+int SetupFile::takeByte() {
+  const int byte = peekByte();
+  if (byte >= 0) ++position_;
+  return byte;
+}
+
+}  // namespace kova

@@ -1,0 +1,66 @@
+#pragma once
+
+// The setup file "KOVA.SET": three fields read from a byte stream with the
+// field rules of the old line input (quotes, commas, CR/LF, NUL dropped, 0x1A
+// ending the file), with bounded memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controller/settings.h"
+
+namespace kova {
+
+class StreamSlot;
+
+class SetupFile {
+ public:
+  static constexpr const char* kFileName = "KOVA.SET";
+  // Bytes one field may take from the file: skipped spaces, dropped NULs and
+  // LFs and its delimiters included. One more stops with "Out of string space".
+  static constexpr std::size_t kFieldByteLimit = 32767;
+
+  // Opens KOVA.SET in `directory`: the exact name, or else the one entry whose
+  // name differs only in letter case. Stops with "File not found",
+  // "Permission denied" or "Path/File access error".
+  static std::unique_ptr<SetupFile> open(const std::string& directory);
+  // A setup file whose content is `bytes`, read from memory (tests, fuzzing).
+  static std::unique_ptr<SetupFile> fromBytes(std::string bytes);
+
+  ~SetupFile();
+  SetupFile(const SetupFile&) = delete;
+  SetupFile& operator=(const SetupFile&) = delete;
+
+  // The next byte without taking it, or -1 at the end of the file (which a
+  // 0x1A byte also marks). A read error stops with "Path/File access error".
+  int peekByte();
+  // The next byte, taken, or -1 at the end.
+  int takeByte();
+  // Releases the file; reading then meets the end.
+  void close();
+
+ private:
+  static constexpr std::size_t kReadSize = 512;
+
+  SetupFile(int fd, std::string bytes);
+  bool refill();
+
+  int fd_ = -1;         // -1 for a file read from memory, or once closed
+  std::string buffer_;  // kReadSize bytes at most when read from fd_
+  std::size_t position_ = 0;
+  bool ended_ = false;  // the end, or a 0x1A byte, has been met
+};
+
+std::string readTextField(SetupFile& file);
+std::int32_t readNumberField(SetupFile& file);
+
+// Reads the three values from the open file and derives refWord and wordsPerHz.
+Settings readSettings(SetupFile& file);
+
+// Opens the file into the slot, reads the three values and derives refWord
+// and wordsPerHz. The file stays open in the slot.
+Settings readSetupFile(StreamSlot& slot, const std::string& directory);
+
+}  // namespace kova

@@ -1,0 +1,57 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # the arrays are for the scripts that source this
+# Debian 12 packages the build needs, and the helper that installs the
+# missing ones. Sourced by scripts/run.sh and scripts/test.sh.
+
+# What configuring the default preset and building the program take. The
+# test packages are here because the default preset configures the tests too.
+KOVA_BUILD_PACKAGES=(
+  cmake g++ make pkg-config
+  googletest libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+)
+
+# Everything scripts/test.sh runs on top of that.
+KOVA_TEST_PACKAGES=(
+  "${KOVA_BUILD_PACKAGES[@]}"
+  clang libclang-rt-14-dev                        # libFuzzer (libclang_rt.fuzzer)
+  qemu-user                                       # runs the cross-built tests
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross
+  g++-arm-linux-gnueabihf libc6-dev-armhf-cross
+  tmux                                            # end-to-end tests
+)
+
+# Prints the packages of the arguments that are not installed, one a line.
+kova_missing_packages() {
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null | grep -q '^ii'; then
+      printf '%s\n' "$pkg"
+    fi
+  done
+}
+
+# Installs the missing packages of the arguments when running as root;
+# otherwise prints the command that would and fails.
+kova_ensure_packages() {
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "warning: no dpkg here; not checking for the packages: $*" >&2
+    return 0
+  fi
+  local missing=()
+  mapfile -t missing < <(kova_missing_packages "$@")
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  if ((EUID != 0)); then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  # A fresh machine may have no package lists yet: update once and retry.
+  apt-get install -y --no-install-recommends "${missing[@]}" </dev/null && return 0
+  apt-get update </dev/null &&
+    apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}

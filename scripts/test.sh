@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds and tests everything, stage by stage:
+#   ci             release build, all tests
+#   ci-debug       debug build with ASan and UBSan, all tests
+#   cross-aarch64  number and controller tests, 64-bit ARM, under qemu
+#   cross-armhf    the same for 32-bit hard-float ARM
+#   fuzz           libFuzzer targets built with clang, then a short run of each
+# Every stage runs even when an earlier one failed; the last line counts them.
+#
+# Usage: scripts/test.sh [--werror] [STAGE...]
+#   --werror  every compiler warning is an error, in every stage (CI uses it).
+#             Without it warnings show but do not stop a build.
+#   STAGE     run only these stages (names as above); all when none is given.
+set -uo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=SCRIPTDIR/lib/packages.sh
+source "$repo/scripts/lib/packages.sh"
+
+all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz)
+werror=OFF
+stages=()
+for arg in "$@"; do
+  case $arg in
+    --werror) werror=ON ;;
+    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    ci | ci-debug | cross-aarch64 | cross-armhf | fuzz) stages+=("$arg") ;;
+    *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [STAGE...])" >&2; exit 2 ;;
+  esac
+done
+((${#stages[@]} > 0)) || stages=("${all_stages[@]}")
+
+fuzz_seconds=${KOVA_FUZZ_SECONDS:-25}   # per target; the targets run side by side
+test_timeout=300                        # seconds per test, generous for qemu and ASan
+jobs=$(nproc)
+
+kova_ensure_packages "${KOVA_TEST_PACKAGES[@]}" || exit 1
+cd "$repo" || exit 1
+
+passed=0
+failed=0
+failed_names=()
+
+# stage NAME COMMAND...: runs one stage and counts its outcome.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo
+  echo "=== stage $name"
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "=== stage $name: passed ($((SECONDS - start)) s)"
+  else
+    failed=$((failed + 1))
+    failed_names+=("$name")
+    echo "=== stage $name: FAILED ($((SECONDS - start)) s)"
+  fi
+}
+
+# Configure, build and test one preset.
+preset_stage() {
+  local preset=$1
+  cmake --preset "$preset" -DKOVA_WERROR="$werror" &&
+    cmake --build --preset "$preset" -j"$jobs" &&
+    ctest --preset "$preset" -j"$jobs" --timeout "$test_timeout" --no-tests=error
+}
+
+# Build the fuzz targets, then run them all at once for fuzz_seconds each.
+fuzz_stage() {
+  local dir=build/fuzz
+  cmake --preset fuzz -DKOVA_WERROR="$werror" &&
+    cmake --build --preset fuzz -j"$jobs" || return 1
+
+  local targets=()
+  mapfile -t targets < <(find "$dir/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x -printf '%f\n' | sort)
+  if ((${#targets[@]} == 0)); then
+    echo "no fuzz targets (fuzz/fuzz_*.cpp)"
+    return 1
+  fi
+
+  local symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
+  [[ -x $symbolizer ]] && export ASAN_SYMBOLIZER_PATH=$symbolizer
+
+  local target pids=() status=0
+  for target in "${targets[@]}"; do
+    local corpus=$dir/corpus/$target artifacts=$dir/artifacts/$target
+    mkdir -p "$corpus" "$artifacts"
+    local seeds=()
+    [[ -d fuzz/corpus/$target ]] && seeds=("fuzz/corpus/$target")
+    "$dir/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" \
+      >"$dir/$target.log" 2>&1 </dev/null &
+    pids+=($!)
+  done
+  local i
+  for i in "${!targets[@]}"; do
+    target=${targets[i]}
+    if wait "${pids[i]}"; then
+      echo "$target: no failure in ${fuzz_seconds} s ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/$target.log" | grep -o '[0-9]*$') runs)"
+    else
+      status=1
+      echo "$target: FAILED; log $dir/$target.log, input in $dir/artifacts/$target/"
+      tail -n 60 "$dir/$target.log"
+    fi
+  done
+  return "$status"
+}
+
+for name in "${stages[@]}"; do
+  case $name in
+    fuzz) stage fuzz fuzz_stage ;;
+    *) stage "$name" preset_stage "$name" ;;
+  esac
+done
+
+echo
+if ((failed > 0)); then
+  echo "failed stages: ${failed_names[*]}"
+fi
+echo "stages: $passed passed, $failed failed"
+((failed == 0))

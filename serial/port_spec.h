@@ -1,0 +1,20 @@
+#pragma once
+
+// The port specification: "com" + port text + the fixed settings text, and
+// the device check that finds the port it names.
+
+#include <string>
+#include <string_view>
+
+namespace kova {
+
+inline constexpr std::string_view kPortSettingsText = ":9600,N,8,1,cs0,ds0";
+
+// "com" + portText + kPortSettingsText.
+std::string portSpecification(std::string_view portText);
+
+// The port the device part names: 1 for "COM1:", 2 for "COM2:" (letters in
+// any case), 0 when the specification names no port.
+int namedPort(std::string_view specification);
+
+}  // namespace kova

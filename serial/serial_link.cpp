@@ -1,0 +1,128 @@
+#include "serial/serial_link.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "controller/fatal_stop.h"
+#include "serial/held_port.h"
+#include "serial/output_drain.h"
+#include "serial/port_spec.h"
+#include "serial/serial_platform.h"
+#include "serial/transmit.h"
+
+namespace kova {
+namespace {
+
+constexpr std::size_t kQueueBytes = 512;
+
+// After the kernel reports its queue empty, the last bytes may still sit in
+// the UART's FIFO or a USB adapter's own buffer, which the kernel does not
+// count: 20 ms is a 16-byte FIFO plus the shift register at 960 bytes/s.
+constexpr std::chrono::milliseconds kLastBytePause{20};
+
+// The link's two queues. The kernel's own buffers do the queueing: the
+// transmit queue stages the bytes of a line for one write, and what arrives
+// stays in the kernel until close throws it away, so the receive queue only
+// holds the link's claim on its memory.
+struct Queues {
+  std::vector<char> transmit;
+  std::vector<char> receive;
+};
+
+Queues obtainQueues() {
+  try {
+    return Queues{std::vector<char>(kQueueBytes), std::vector<char>(kQueueBytes)};
+  } catch (const std::bad_alloc&) {
+    fatalStop(ErrorCode::kOutOfMemory);
+  }
+}
+
+}  // namespace
+
+struct SerialLink::State {
+  PortTable table;
+  std::function<void()> checkBreak;
+  std::shared_ptr<SerialPlatform> platform;
+  std::unique_ptr<HeldPort> port;  // null while the link is closed
+  Queues queues;
+  bool sentSinceOpen = false;
+
+  void close(const std::function<void()>* breakCheck);
+};
+
+SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak)
+    : SerialLink(std::move(table), std::move(checkBreak), posixSerialPlatform()) {}
+
+SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak,
+                       std::shared_ptr<SerialPlatform> platform)
+    : state_(new State{std::move(table), std::move(checkBreak), std::move(platform), {}, {}}) {}
+
+// A destructor may not throw, so it waits for queued bytes without looking
+// for a Ctrl-Break.
+SerialLink::~SerialLink() { state_->close(nullptr); }
+
+bool SerialLink::isOpen() const { return state_->port != nullptr; }
+
+void SerialLink::open(std::string_view portText) {
+  const int portNumber = namedPort(portSpecification(portText));
+  if (portNumber == 0) fatalStop(ErrorCode::kBadFileName);
+  if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
+  Queues queues = obtainQueues();
+  const std::string path = state_->table.devicePath(portNumber);
+  if (path.empty()) fatalStop(ErrorCode::kDeviceUnavailable);
+
+  // Until `port` is handed to the state, a stop (the break check's included)
+  // releases it on the way out.
+  std::unique_ptr<HeldPort> port = HeldPort::claim(state_->platform, path);
+  port->applyLinkSettings();
+  port->raiseModemLines();
+  port->discardInput();
+  state_->checkBreak();
+
+  state_->port = std::move(port);
+  state_->queues = std::move(queues);
+  state_->sentSinceOpen = false;
+}
+
+void SerialLink::writeLine(std::string_view text) {
+  if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
+  State& state = *state_;
+  std::vector<char>& staged = state.queues.transmit;
+  std::size_t count = 0;
+  const auto flush = [&] {
+    sendAll(*state.platform, state.port->fd(), staged.data(), count, state.checkBreak);
+    state.sentSinceOpen = true;
+    count = 0;
+  };
+  // The break check comes before each byte; a pending break therefore sends
+  // no byte that has not been checked, and a 10-character command goes out
+  // in one write.
+  const auto put = [&](char byte) {
+    state.checkBreak();
+    staged[count++] = byte;
+    if (count == staged.size()) flush();
+  };
+  for (char byte : text) put(byte);
+  put('\r');
+  flush();
+}
+
+void SerialLink::close() { state_->close(&state_->checkBreak); }
+
+// A break during the wait leaves the link open with its bytes queued; the
+// stop's own close then finishes the wait and the release.
+void SerialLink::State::close(const std::function<void()>* breakCheck) {
+  if (port == nullptr) return;
+  const bool drained = drainOutput(*platform, port->fd(), breakCheck);
+  if (drained && sentSinceOpen) std::this_thread::sleep_for(kLastBytePause);
+  // A device that did not drain in time would hold the final close in the
+  // kernel for its closing wait (30 s by default); its bytes cannot leave.
+  if (!drained) platform->discardOutput(port->fd());
+  port->release(drained ? ApplyWhen::kAfterDrain : ApplyWhen::kNow);
+  port.reset();
+  queues = Queues{};
+}
+
+}  // namespace kova

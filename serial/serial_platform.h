@@ -1,0 +1,64 @@
+#pragma once
+
+// The system calls the serial link makes, one operation each, so tests can
+// wrap the real ones, record them and inject failures (a pseudo-terminal has
+// no modem lines and no output queue to observe).
+//
+// Every call returns a non-negative value on success and minus the errno
+// value on failure; none of them sets a stop or throws.
+
+#include <termios.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace kova {
+
+enum class ApplyWhen {
+  kNow,         // TCSANOW
+  kAfterDrain,  // TCSADRAIN: once queued output has left
+};
+
+class SerialPlatform {
+ public:
+  virtual ~SerialPlatform() = default;
+
+  // Opens for reading and writing without becoming the controlling terminal
+  // and without waiting for carrier; returns the descriptor.
+  virtual int openDevice(const std::string& path) = 0;
+  // 0 when `fd` is a terminal, -ENOTTY (or another errno) when not.
+  virtual int checkTerminal(int fd) = 0;
+  // A non-blocking exclusive flock; -EWOULDBLOCK when another holder has it.
+  virtual int lockExclusive(int fd) = 0;
+  virtual int unlock(int fd) = 0;
+  // TIOCEXCL / TIOCNXCL: further opens of the device are refused / allowed.
+  virtual int setExclusive(int fd) = 0;
+  virtual int clearExclusive(int fd) = 0;
+
+  virtual int getAttributes(int fd, termios& settings) = 0;
+  virtual int setAttributes(int fd, ApplyWhen when, const termios& settings) = 0;
+
+  // Modem lines by logical action. A device without them answers -ENOTTY or -EINVAL.
+  virtual int assertDtr(int fd) = 0;
+  virtual int deassertDtr(int fd) = 0;
+  virtual int assertRts(int fd) = 0;
+  virtual int deassertRts(int fd) = 0;
+
+  // One write(2) on the non-blocking descriptor: the count taken, or -EAGAIN,
+  // -EINTR, -EIO ...
+  virtual long writeSome(int fd, const void* data, std::size_t size) = 0;
+  // poll(POLLOUT) for at most `timeoutMs`: 1 when writable or when the device
+  // reports hang-up or error (the next write tells which), 0 on time-out.
+  virtual int waitWritable(int fd, int timeoutMs) = 0;
+  // TIOCOUTQ: bytes written but not yet sent.
+  virtual int outputQueued(int fd) = 0;
+  virtual int discardInput(int fd) = 0;   // tcflush TCIFLUSH
+  virtual int discardOutput(int fd) = 0;  // tcflush TCOFLUSH
+  virtual void closeDevice(int fd) = 0;
+};
+
+// The real system calls.
+std::shared_ptr<SerialPlatform> posixSerialPlatform();
+
+}  // namespace kova

@@ -1,0 +1,42 @@
+#include "serial/transmit.h"
+
+#include <cerrno>
+
+#include "controller/fatal_stop.h"
+
+namespace kova {
+namespace {
+
+constexpr int kRoomWaitMs = 50;
+
+void waitForRoom(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak) {
+  for (;;) {
+    const int rc = platform.waitWritable(fd, kRoomWaitMs);
+    if (rc > 0) return;
+    if (rc < 0) fatalStop(ErrorCode::kDeviceUnavailable);
+    checkBreak();
+  }
+}
+
+}  // namespace
+
+void sendAll(SerialPlatform& platform, int fd, const char* data, std::size_t size,
+             const std::function<void()>& checkBreak) {
+  while (size > 0) {
+    const long taken = platform.writeSome(fd, data, size);
+    if (taken > 0) {
+      data += taken;
+      size -= static_cast<std::size_t>(taken);
+    } else if (taken == -EINTR) {
+      continue;
+    } else if (taken == 0 || taken == -EAGAIN) {
+      waitForRoom(platform, fd, checkBreak);
+    } else {
+      // EIO, ENXIO, ENODEV: the device went away (a pseudo-terminal whose
+      // other end closed answers EIO). Stopping beats showing it as sent.
+      fatalStop(ErrorCode::kDeviceUnavailable);
+    }
+  }
+}
+
+}  // namespace kova

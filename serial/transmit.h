@@ -1,0 +1,21 @@
+#pragma once
+
+// Handing bytes to the port's kernel output queue.
+
+#include <cstddef>
+#include <functional>
+
+#include "serial/serial_platform.h"
+
+namespace kova {
+
+// Gives every byte of `data` to the port, in order, without waiting for the
+// line: short writes continue where they stopped, EINTR is retried, and a
+// full output queue is waited out (calling `checkBreak` on each pass of that
+// wait, so a port that never takes a byte can still be left with Ctrl-Break).
+// A write refused because the device went away is a fatal stop,
+// "Device unavailable"; no byte is ever dropped silently.
+void sendAll(SerialPlatform& platform, int fd, const char* data, std::size_t size,
+             const std::function<void()>& checkBreak);
+
+}  // namespace kova

@@ -1,0 +1,221 @@
+// The console assembled over a scripted terminal: key intake, traps, the
+// break flag, signals, waiting, and what reaches the terminal.
+
+#include "console/text_console.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <deque>
+#include <string>
+
+#include "console/termination.h"
+#include "controller/fatal_stop.h"
+
+namespace kova {
+namespace {
+
+class ScriptedTerminal final : public TerminalPort {
+ public:
+  void write(std::string_view bytes) override {
+    if (!hungUp) written.append(bytes);
+  }
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t n = 0;
+    while (n < size && !input.empty()) {
+      buffer[n++] = input.front();
+      input.pop_front();
+    }
+    return n;
+  }
+  void wait(int timeoutMs) override {
+    waits.push_back(timeoutMs);
+    // Time passes only while the console waits.
+    now += timeoutMs < 0 ? 1000 : timeoutMs;
+    if (onWait) onWait();
+  }
+  TerminalEvents takeEvents() override {
+    TerminalEvents taken = events;
+    events = {};
+    return taken;
+  }
+  TermSize size() override { return termSize; }
+  std::int64_t nowMs() override { return now; }
+  bool utf8() const override { return true; }
+  void suspend() override { ++suspends; }
+  void resume() override { ++resumes; }
+  void hangUp() override { hungUp = true; }
+  void release() override {}
+
+  void type(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+
+  std::deque<char> input;
+  std::string written;
+  std::vector<int> waits;
+  std::function<void()> onWait;
+  TerminalEvents events;
+  TermSize termSize;
+  std::int64_t now = 1000;
+  int suspends = 0;
+  int resumes = 0;
+  bool hungUp = false;
+};
+
+class TextConsoleTest : public ::testing::Test {
+ protected:
+  ScriptedTerminal terminal;
+  TextConsole console{terminal};
+};
+
+TEST_F(TextConsoleTest, IdlePollReturnsNothingAfterAShortWait) {
+  EXPECT_EQ(console.pollKey(), "");
+  ASSERT_EQ(terminal.waits.size(), 1u);
+  EXPECT_GT(terminal.waits[0], 0);
+  EXPECT_LE(terminal.waits[0], TextConsole::kIdleWaitMs);
+}
+
+TEST_F(TextConsoleTest, KeysComeOutInOrderWithTheirPcCodes) {
+  terminal.type("a\x1b[A\r");
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(console.pollKey(), std::string("\0H", 2));
+  EXPECT_EQ(console.pollKey(), "\r");
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(TextConsoleTest, InputArrivingDuringTheWaitIsReturnedAtOnce) {
+  terminal.onWait = [&] { terminal.type("7"); terminal.onWait = nullptr; };
+  EXPECT_EQ(console.pollKey(), "7");
+}
+
+TEST_F(TextConsoleTest, LoneEscapeIsDecidedAfterTheShortWait) {
+  terminal.type("\x1b");
+  std::string got;
+  for (int i = 0; i < 5 && got.empty(); ++i) got = console.pollKey();
+  EXPECT_EQ(got, "\x1b");
+  for (const int wait : terminal.waits) EXPECT_LE(wait, KeyDecoder::kEscapeWaitMs);
+}
+
+TEST_F(TextConsoleTest, TrappedFunctionKeysNeverReachTheKeyQueue) {
+  console.bindTrap(1);
+  console.enableTrap(1);
+  terminal.type("\x1bOP" "\x1b[1;2P" "x" "\x1bOP");
+  EXPECT_EQ(console.pollKey(), "x");
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(console.pollTrap(), 1) << "one report for any number of presses";
+  EXPECT_EQ(console.pollTrap(), 0);
+}
+
+TEST_F(TextConsoleTest, UntrappedFunctionKeyIsAnOrdinaryKey) {
+  terminal.type("\x1b[12~");  // F2
+  EXPECT_EQ(console.pollKey(), std::string("\0<", 2));
+}
+
+TEST_F(TextConsoleTest, InterruptSetsTheBreakFlagUntilCheckBreak) {
+  terminal.events.interrupt = true;
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(console.pollKey(), "") << "the flag stays through further polls";
+  try {
+    console.checkBreak();
+    FAIL() << "checkBreak must stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_TRUE(stop.isBreak());
+  }
+  EXPECT_NO_THROW(console.checkBreak()) << "checkBreak clears the flag";
+}
+
+TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndHangupSilencesTheTerminal) {
+  terminal.events.terminate = SIGHUP;
+  EXPECT_THROW(console.pollKey(), TerminationRequest);
+  EXPECT_TRUE(terminal.hungUp);
+  terminal.events.terminate = SIGHUP;
+  EXPECT_NO_THROW(console.checkBreak()) << "closing after the request may still poll";
+}
+
+TEST_F(TextConsoleTest, OutputReachesTheTerminalWhenThePollFindsNothing) {
+  console.clearScreen();
+  console.moveCursor(5, 10);
+  console.writeText("HELLO");
+  EXPECT_EQ(terminal.written.find("HELLO"), std::string::npos) << "nothing is sent mid-step";
+  console.pollKey();
+  EXPECT_NE(terminal.written.find("HELLO"), std::string::npos);
+  const std::size_t before = terminal.written.size();
+  console.writeText("!");
+  console.pollKey();
+  EXPECT_LT(terminal.written.size() - before, 64u) << "one character costs a few bytes";
+}
+
+TEST_F(TextConsoleTest, ReportBeforeAnyDrawingGoesStraightToTheTerminal) {
+  console.writeReport("\r\nFile not found\r\n");
+  EXPECT_NE(terminal.written.find("\r\nFile not found\r\n"), std::string::npos);
+}
+
+TEST_F(TextConsoleTest, ReportAfterDrawingLandsAtTheCursorKeepingColours) {
+  console.clearScreen();
+  console.setForeground(14);
+  console.moveCursor(3, 1);
+  console.writeText("ABC");
+  console.moveCursor(3, 1);
+  console.writeReport("xy");
+  EXPECT_EQ(console.screen().cell(3, 1).ch, 'x');
+  EXPECT_EQ(console.screen().cell(3, 1).attr, makeAttr(14, 0, false));
+  EXPECT_EQ(console.screen().cell(3, 4).ch, ' ');
+  EXPECT_EQ(console.screen().cell(3, 4).attr, makeAttr(7, 0, false));
+}
+
+TEST_F(TextConsoleTest, WaitForKeyIgnoresKeysTypedBeforeAndTakesAnyKeyAfter) {
+  console.bindTrap(2);
+  console.enableTrap(2);
+  terminal.type("zz");
+  console.discardTypeAhead();
+  int waits = 0;
+  terminal.onWait = [&] {
+    if (++waits == 3) terminal.type("\x1bOQ");  // a trapped key ends the wait too
+  };
+  console.waitForKey();
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(TextConsoleTest, StopAndContinueRepaintsEverything) {
+  console.clearScreen();
+  console.writeText("ABC");
+  console.pollKey();
+  const std::size_t before = terminal.written.size();
+  terminal.events.stop = true;
+  console.pollKey();
+  EXPECT_EQ(terminal.suspends, 1);
+  EXPECT_NE(terminal.written.find("ABC", before), std::string::npos) << "a full repaint follows";
+}
+
+TEST_F(TextConsoleTest, ReadLineTakesKeysTypedBeforeAndShowsTheCursor) {
+  console.clearScreen();
+  console.moveCursor(21, 1);
+  terminal.type("ok\r");
+  EXPECT_EQ(console.readLine("Press ENTER to continue"), "ok");
+  EXPECT_EQ(console.screen().cursorColumn(), 26);
+}
+
+TEST_F(TextConsoleTest, BreakDuringReadLineStops) {
+  console.clearScreen();
+  terminal.type("ab");
+  terminal.onWait = [&] { terminal.events.interrupt = true; };
+  try {
+    console.readLine("? ");
+    FAIL();
+  } catch (const FatalStop& stop) {
+    EXPECT_TRUE(stop.isBreak());
+  }
+}
+
+TEST_F(TextConsoleTest, ReleaseShowsTheCursorAtItsPosition) {
+  console.clearScreen();
+  console.moveCursor(7, 9);
+  console.release();
+  EXPECT_NE(terminal.written.find("\x1b[?25h"), std::string::npos);
+  const std::size_t size = terminal.written.size();
+  console.release();
+  EXPECT_EQ(terminal.written.size(), size) << "release is idempotent";
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,206 @@
+// Finding and opening KOVA.SET on disk, and reading it through the stream slot.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "controller/setup_file.h"
+#include "controller/stream_slot.h"
+#include "tests/controller/stop_capture.h"
+
+namespace kova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::stopRaisedBy;
+
+constexpr const char* kExampleFile = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+
+class SetupOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kova-setup-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string path(const char* name) const { return (fs::path(dir_) / name).string(); }
+
+  void writeFile(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  // The stop that reading the directory's setup file raises, or none.
+  std::optional<ErrorCode> readStop() {
+    StreamSlot slot;
+    return stopRaisedBy([&] { settings_ = readSetupFile(slot, dir_); });
+  }
+
+  std::string dir_;
+  Settings settings_;
+};
+
+TEST_F(SetupOpenTest, ReadsTheExampleFile) {
+  writeFile("KOVA.SET", kExampleFile);
+  ASSERT_EQ(readStop(), std::nullopt);
+  EXPECT_EQ(settings_.portText, "1");
+  EXPECT_EQ(settings_.refHz, 8388608);
+  EXPECT_EQ(settings_.refWordText, "2ABB4D86");
+  EXPECT_EQ(settings_.refWord, 716918150);
+  EXPECT_EQ(settings_.wordsPerHz, 85.46330332756042);
+}
+
+// Fields that straddle the read buffer come out whole.
+TEST_F(SetupOpenTest, FieldsAcrossReadBuffers) {
+  writeFile("KOVA.SET", std::string(1000, ' ') + "1\r\n" + std::string(3000, ' ') + "8388608 ,\"" +
+                            std::string(5000, 'x') + "\"\r\n");
+  ASSERT_EQ(readStop(), std::nullopt);
+  EXPECT_EQ(settings_.portText, "1");
+  EXPECT_EQ(settings_.refHz, 8388608);
+  EXPECT_EQ(settings_.refWordText, std::string(5000, 'x'));
+}
+
+TEST_F(SetupOpenTest, FieldThatNeverEndsStops) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"100 kB line of digits", std::string(100000, '1') + "\r\n8388608\r\n2ABB4D86\r\n"},
+      {"100 kB of NULs", std::string(100000, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("KOVA.SET", c.bytes);
+    EXPECT_EQ(readStop(), ErrorCode::kOutOfStringSpace);
+  }
+}
+
+TEST_F(SetupOpenTest, MissingFile) {
+  EXPECT_EQ(readStop(), ErrorCode::kFileNotFound);
+  writeFile("KOVA.SET.BAK", kExampleFile);
+  writeFile("KOVA.SE", kExampleFile);
+  EXPECT_EQ(readStop(), ErrorCode::kFileNotFound);
+}
+
+TEST_F(SetupOpenTest, MissingDirectory) {
+  StreamSlot slot;
+  EXPECT_EQ(stopRaisedBy([&] { readSetupFile(slot, path("absent")); }), ErrorCode::kFileNotFound);
+  writeFile("plain", "");
+  EXPECT_EQ(stopRaisedBy([&] { readSetupFile(slot, path("plain")); }), ErrorCode::kFileNotFound);
+}
+
+TEST_F(SetupOpenTest, DanglingSymlink) {
+  fs::create_symlink(path("nowhere"), path("KOVA.SET"));
+  EXPECT_EQ(readStop(), ErrorCode::kFileNotFound);
+}
+
+TEST_F(SetupOpenTest, NameInOtherLetterCase) {
+  writeFile("kova.set", "2\r\n8388608\r\n2ABB4D86\r\n");
+  ASSERT_EQ(readStop(), std::nullopt);
+  EXPECT_EQ(settings_.portText, "2");
+
+  // Of several, the first in byte order ("K" < "k").
+  writeFile("Kova.Set", "3\r\n8388608\r\n2ABB4D86\r\n");
+  ASSERT_EQ(readStop(), std::nullopt);
+  EXPECT_EQ(settings_.portText, "3");
+
+  // The exact spelling comes first.
+  writeFile("KOVA.SET", kExampleFile);
+  ASSERT_EQ(readStop(), std::nullopt);
+  EXPECT_EQ(settings_.portText, "1");
+}
+
+TEST_F(SetupOpenTest, NotARegularFile) {
+  const struct {
+    const char* name;
+    void (*make)(const std::string& setupPath);
+  } cases[] = {
+      {"directory", [](const std::string& p) { fs::create_directory(p); }},
+      // Opening a FIFO without a writer must neither block nor read.
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"symlink to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"symlink to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path("KOVA.SET"));
+    c.make(path("KOVA.SET"));
+    EXPECT_EQ(readStop(), ErrorCode::kPathFileAccessError);
+  }
+}
+
+TEST_F(SetupOpenTest, UnreadableFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  writeFile("KOVA.SET", kExampleFile);
+  fs::permissions(path("KOVA.SET"), fs::perms::none);
+  EXPECT_EQ(readStop(), ErrorCode::kPermissionDenied);
+}
+
+// Another process holds an exclusive lock on the file for as long as the
+// test needs it.
+TEST_F(SetupOpenTest, FileLockedByAnotherProgram) {
+  writeFile("KOVA.SET", kExampleFile);
+  int locked[2];
+  int release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(path("KOVA.SET").c_str(), O_RDONLY);
+    const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'L' : 'E';
+    (void)!::write(locked[1], &ok, 1);
+    char ignored;
+    (void)!::read(release[0], &ignored, 1);
+    ::_exit(0);
+  }
+  char state = 0;
+  ASSERT_EQ(::read(locked[0], &state, 1), 1);
+  ASSERT_EQ(state, 'L');
+  EXPECT_EQ(readStop(), ErrorCode::kPermissionDenied);
+
+  ::close(release[1]);  // the child ends and its lock goes with it
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (const int fd : {locked[0], locked[1], release[0]}) ::close(fd);
+  EXPECT_EQ(readStop(), std::nullopt);
+}
+
+// While the slot holds the file, it holds its shared lock too; closing the
+// slot lets an exclusive lock in.
+TEST_F(SetupOpenTest, SlotHoldsTheFileUntilClosed) {
+  writeFile("KOVA.SET", kExampleFile);
+  StreamSlot slot;
+  readSetupFile(slot, dir_);
+  ASSERT_FALSE(slot.empty());
+  ASSERT_NE(slot.setupFile(), nullptr);
+
+  const int probe = ::open(path("KOVA.SET").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+  slot.close();
+  EXPECT_TRUE(slot.empty());
+  EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+  ::close(probe);
+
+  slot.close();  // an empty slot: nothing happens
+  EXPECT_TRUE(slot.empty());
+}
+
+}  // namespace
+}  // namespace kova

@@ -1,0 +1,328 @@
+// The real program in a pseudo-terminal of 80x25, keys typed into it, its
+// screen read back through libvterm, and a pseudo-terminal standing for the unit.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "fake_unit.h"
+#include "pty_session.h"
+
+namespace kova::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+constexpr const char* kF1 = "\x1bOP";
+constexpr const char* kF2 = "\x1bOQ";
+constexpr const char* kEsc = "\x1b";
+
+std::string reportLine(const std::string& message) {
+  return message + " in line 0 of module KOVA4    at address ";
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = fs::path(KOVA_E2E_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override {
+    session_.reset();
+    unit_.reset();
+    fs::remove_all(directory_);
+  }
+
+  void writeSetup(const std::string& contents) {
+    std::ofstream(directory_ / "KOVA.SET", std::ios::binary) << contents;
+  }
+
+  PtySession& start(SessionOptions options = {}) {
+    if (!unit_) unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT);
+    options.binary = KOVA_E2E_BINARY;
+    options.directory = directory_.string();
+    session_ = std::make_unique<PtySession>(options);
+    return *session_;
+  }
+
+  // Starts with the example setup file and waits for the full main screen.
+  PtySession& startMain() {
+    writeSetup(kExampleSetup);
+    PtySession& session = start();
+    EXPECT_TRUE(session.waitForText(21, 8, "└")) << session.screen().dump();
+    return session;
+  }
+
+  VtScreen& screen() { return session_->screen(); }
+
+  // Types an entry and waits until the hex box shows `hexBox`.
+  void enter(const std::string& keys, const std::string& hexBox) {
+    session_->type(keys);
+    EXPECT_TRUE(session_->waitForText(20, 43, hexBox + " ")) << keys << "\n" << screen().dump();
+  }
+
+  fs::path directory_;
+  std::unique_ptr<FakeUnit> unit_;
+  std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(EndToEnd, MainScreenMapAfterStart) {
+  PtySession& session = startMain();
+  const VtScreen& s = session.screen();
+  EXPECT_EQ(s.rowText(2).substr(7, 67),
+            "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4");
+  EXPECT_EQ(s.foreground(2, 8), 11) << "yellow is PC 14, the terminal's bright yellow (ANSI 11)";
+  EXPECT_EQ(s.rowText(5).substr(49, 25), "Connect Generator to COM1");
+  EXPECT_EQ(s.rowText(7).substr(49, 26), "Ref Freq:   8388608    Hz ");
+  EXPECT_EQ(s.rowText(8).substr(49, 26), "'F':        2ABB4D86   HEX");
+  EXPECT_EQ(s.rowText(9).substr(49, 25), "Step Size:  0.01170093 Hz");
+  EXPECT_EQ(s.foreground(9, 50), 2);
+  EXPECT_EQ(s.rowText(12).substr(9, 12), "F1    = HELP");
+  EXPECT_EQ(s.rowText(13).substr(49, 17), "#nnn  = Hex entry");
+  EXPECT_EQ(s.glyph(19, 8), U'┌');
+  EXPECT_EQ(s.glyph(19, 25), U'┬');
+  EXPECT_EQ(s.glyph(21, 62), U'┘');
+  EXPECT_EQ(s.foreground(19, 8), 7);
+  EXPECT_EQ(s.background(19, 8), 0);
+  EXPECT_FALSE(s.cursorVisible());
+}
+
+struct WorkedValue {
+  const char* keys;
+  const char* hexBox;
+  const char* wire;  // "" when nothing is sent
+};
+
+TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
+  const WorkedValue cases[] = {
+      {"\r", "F=00000000", "F=00000000\r"},
+      {"1\r", "F=00000055", "F=00000055\r"},
+      {"8388608\r", "F=2ABB4D86", "F=2ABB4D86\r"},
+      {"10000000\r", "F=32F0AA49", "F=32F0AA49\r"},
+      {"21000000\r", "F=6AF9659A", "F=6AF9659A\r"},
+      {"21000001\r", "F=BAD VALUE!", ""},
+      {"-1\r", "F=FFFFFFAB", "F=FFFFFFAB\r"},
+      {"#2ABB4D86\r", "F=2ABB4D86", "F=2ABB4D86\r"},
+      {"#\r", "F=00000000", "F=00000000\r"},
+      {"#0000FFFF\r", "F=FFFFFFFF", "F=FFFFFFFF\r"},
+      {"#12G4\r", "F=00000012", "F=00000012\r"},
+  };
+  PtySession& session = startMain();
+  std::string wire;
+  for (const WorkedValue& c : cases) {
+    enter(c.keys, c.hexBox);
+    wire += c.wire;
+    EXPECT_TRUE(unit_->waitBytes(wire.size())) << c.keys;
+  }
+  session.pump(50);
+  EXPECT_EQ(unit_->received(), wire);
+  EXPECT_EQ(screen().rowText(20).substr(26, 13), "10000000     ")
+      << "the sent-frequency box is overwritten by the last entries";
+}
+
+TEST_F(EndToEnd, RejectedEntryShowsValueAndSendsNothing) {
+  PtySession& session = startMain();
+  enter("21000001\r", "F=BAD VALUE!");
+  EXPECT_EQ(screen().rowText(20).substr(26, 10), " 21000001 ");
+  session.pump(100);
+  EXPECT_EQ(unit_->received(), "");
+}
+
+TEST_F(EndToEnd, EscEndsWithExitZeroAndLeavesTheScreen) {
+  PtySession& session = startMain();
+  enter("10000000\r", "F=32F0AA49");
+  session.type("123");
+  session.type(kEsc);
+  const int status = session.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(unit_->received(), "F=32F0AA49\r") << "ESC sends nothing for the half-typed entry";
+  EXPECT_EQ(screen().rowText(2).substr(7, 3), "FEI");
+  EXPECT_TRUE(screen().cursorVisible());
+}
+
+TEST_F(EndToEnd, F1WhileTypingDropsTheEntryAndReopensThePort) {
+  PtySession& session = startMain();
+  const int opensBefore = unit_->opens();
+  session.type("1234");
+  ASSERT_TRUE(session.waitForText(20, 10, "1234"));
+  session.type(kF1);
+  ASSERT_TRUE(session.waitForText(2, 1, "       HELP INFORMATION FOR FEI FE-5650A/FE-5680A CONTROLLER"))
+      << screen().dump();
+  EXPECT_TRUE(screen().cursorVisible()) << "the pause shows the cursor";
+  for (int page = 0; page < 4; ++page) {
+    session.type("\r");
+    session.pump(50);
+  }
+  ASSERT_TRUE(session.waitForText(21, 8, "└")) << screen().dump();
+  EXPECT_EQ(screen().rowText(20).substr(9, 14), "              ");
+  enter("\r", "F=00000000");
+  ASSERT_TRUE(unit_->waitBytes(11));
+  EXPECT_EQ(unit_->received(), "F=00000000\r") << "nothing was sent for the dropped entry";
+  EXPECT_EQ(unit_->opens(), opensBefore + 1);
+  EXPECT_GE(unit_->closes(), 1);
+}
+
+TEST_F(EndToEnd, F1DuringHelpShowsHelpAgain) {
+  PtySession& session = startMain();
+  session.type(kF1);
+  ASSERT_TRUE(session.waitForText(21, 1, "Press ENTER to continue"));
+  session.type(kF1);
+  for (int page = 0; page < 4; ++page) {
+    session.type("\r");
+    session.pump(50);
+  }
+  ASSERT_TRUE(session.waitForText(2, 8, "HELP INFORMATION")) << screen().dump();
+  EXPECT_EQ(screen().rowText(21).substr(0, 23), "Press ENTER to continue");
+  for (int page = 0; page < 4; ++page) {
+    session.type("\r");
+    session.pump(50);
+  }
+  EXPECT_TRUE(session.waitForText(21, 8, "└")) << screen().dump();
+}
+
+TEST_F(EndToEnd, F2AtAPauseEndsAfterEnter) {
+  PtySession& session = startMain();
+  session.type(kF1);
+  ASSERT_TRUE(session.waitForText(21, 1, "Press ENTER to continue"));
+  session.type(kF2);
+  session.pump(100);
+  EXPECT_FALSE(session.exited()) << "the pause waits for Enter";
+  session.type("\r");
+  const int status = session.waitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(screen().rowText(2).substr(0, 20), "       HELP INFORMAT") << "no redraw before the end";
+}
+
+struct FatalCase {
+  const char* name;
+  const char* setup;  // nullptr: no setup file
+  const char* keys;
+  const char* message;
+};
+
+TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
+  const FatalCase cases[] = {
+      {"missing file", nullptr, "", "File not found"},
+      {"bad port text", "3\r\n8388608.0\r\n2ABB4D86\r\n", "", "Bad file name"},
+      {"zero word", "1\r\n8388608.0\r\n0\r\n", "", "Division by zero"},
+      {"entry overflow", kExampleSetup, "-30000000\r", "Overflow"},
+      {"short file", "1\r\n8388608.0\r\n", "", "Input past end of file"},
+  };
+  for (const FatalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(directory_ / "KOVA.SET");
+    if (c.setup != nullptr) writeSetup(c.setup);
+    PtySession& session = start();
+    if (*c.keys != 0) {
+      ASSERT_TRUE(session.waitForText(21, 8, "└"));
+      session.type(c.keys);
+    }
+    ASSERT_TRUE(session.waitFor([&] { return session.output().find("Hit any key to return to system") != std::string::npos; }))
+        << session.output();
+    const std::string& out = session.output();
+    EXPECT_NE(out.find(reportLine(c.message)), std::string::npos) << session.screen().dump();
+    session.pump(100);
+    EXPECT_FALSE(session.exited()) << "the prompt waits for a key";
+    session.type("x");
+    const int status = session.waitExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const termios after = session.modes();
+    EXPECT_EQ(after.c_lflag, session.initialModes().c_lflag);
+    session_.reset();
+  }
+}
+
+TEST_F(EndToEnd, ZeroWordStopsAfterStepSizeLabel) {
+  writeSetup("1\r\n8388608.0\r\n0\r\n");
+  PtySession& session = start();
+  ASSERT_TRUE(session.waitFor([&] { return session.output().find("Hit any key") != std::string::npos; }));
+  session.pump(50);
+  EXPECT_EQ(screen().rowText(9).substr(49, 11), "Step Size: ") << screen().dump();
+  EXPECT_EQ(screen().rowText(10).substr(0, 16), "Division by zero") << screen().dump();
+  EXPECT_EQ(screen().rowText(12).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(unit_->opens(), 0) << "the port is never opened";
+}
+
+TEST_F(EndToEnd, RedirectedStdoutGetsTheReportWithoutPrompt) {
+  SessionOptions options;
+  options.stdoutFile = (directory_ / "out.txt").string();
+  PtySession& session = start(options);  // no setup file
+  const int status = session.waitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(options.stdoutFile, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(file.rfind("\r\n" + reportLine("File not found"), 0), 0u) << file;
+  EXPECT_EQ(file.find("Hit any key"), std::string::npos);
+}
+
+TEST_F(EndToEnd, TerminationSignalsRestoreModesAndEndBySignal) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtySession& session = startMain();
+    enter("10000000\r", "F=32F0AA49");
+    session.signal(sig);
+    const int status = session.waitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    const termios after = session.modes();
+    const termios& before = session.initialModes();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc " << i;
+    session_.reset();
+    unit_.reset();
+  }
+}
+
+TEST_F(EndToEnd, StressEntriesArriveOnceInOrder) {
+  PtySession& session = startMain();
+  constexpr int kEntries = 2000;
+  std::string keys;
+  std::string expected;
+  for (int i = 0; i < kEntries; ++i) {
+    // Words with bits in the upper half, so the 16-bit reading never applies.
+    const unsigned word = 0x10000000u + static_cast<unsigned>(i) * 7919u;
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "#%08X\r", word);
+    keys += entry;
+    std::snprintf(entry, sizeof entry, "F=%08X\r", word);
+    expected += entry;
+  }
+  session.type(keys);
+  ASSERT_TRUE(unit_->waitBytes(expected.size(), 60000)) << unit_->received().size();
+  session.pump(100);
+  EXPECT_EQ(unit_->received(), expected);
+}
+
+TEST_F(EndToEnd, SmallTerminalShowsNoticeUntilItFits) {
+  writeSetup(kExampleSetup);
+  SessionOptions options;
+  options.rows = 20;
+  options.columns = 70;
+  PtySession& session = start(options);
+  ASSERT_TRUE(session.waitFor([&] { return session.screen().dump().find("80") != std::string::npos; }))
+      << session.screen().dump();
+  EXPECT_EQ(session.screen().dump().find("Rubidium"), std::string::npos);
+  session.resize(25, 80);
+  // The emulator stays 70x20: what matters is that the full repaint begins.
+  EXPECT_TRUE(session.waitFor([&] { return session.output().find("Rubidium") != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace kova::e2e

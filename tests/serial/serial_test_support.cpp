@@ -1,0 +1,174 @@
+#include "tests/serial/serial_test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace kova::test {
+
+namespace fs = std::filesystem;
+
+PtyPair::PtyPair() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  termios raw{};
+  ::tcgetattr(master_, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(master_, TCSANOW, &raw);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  slavePath_ = ::ptsname(master_);
+  keepOpen_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+PtyPair::~PtyPair() {
+  if (keepOpen_ >= 0) ::close(keepOpen_);
+  closeMaster();
+}
+
+std::string PtyPair::readAvailable(int quietMs) {
+  std::string received;
+  pollfd entry{master_, POLLIN, 0};
+  while (master_ >= 0 && ::poll(&entry, 1, quietMs) > 0 && (entry.revents & POLLIN) != 0) {
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(got));
+  }
+  return received;
+}
+
+void PtyPair::closeMaster() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+FakeSysfs::FakeSysfs() {
+  std::string pattern = (fs::temp_directory_path() / "kova-serial-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  root_ = pattern;
+  fs::create_directories(fs::path(root_) / "sys/class/tty");
+  fs::create_directories(fs::path(root_) / "sys/devices");
+  fs::create_directories(fs::path(root_) / "dev");
+}
+
+FakeSysfs::~FakeSysfs() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void FakeSysfs::addPort(const std::string& name, const std::string& devicePath,
+                        std::optional<std::string> type, std::optional<std::string> driver) {
+  const fs::path sys = fs::path(root_) / "sys";
+  const fs::path entry = sys / "class/tty" / name;
+  const fs::path device = sys / "devices" / devicePath;
+  fs::create_directories(entry);
+  fs::create_directories(device);
+  // Relative, as sysfs writes its links: class/tty/NAME/device -> ../../../devices/...
+  fs::create_directory_symlink(fs::path("../../..") / "devices" / devicePath, entry / "device");
+  if (driver) {
+    const fs::path driverDir = sys / "bus/drivers" / *driver;
+    fs::create_directories(driverDir);
+    if (!fs::exists(device / "driver")) fs::create_directory_symlink(driverDir, device / "driver");
+  }
+  if (type) std::ofstream(entry / "type") << *type << "\n";
+}
+
+void FakeSysfs::addVirtual(const std::string& name) {
+  fs::create_directories(fs::path(root_) / "sys/class/tty" / name);
+}
+
+void FakeSysfs::linkDevice(const std::string& name, const std::string& target) {
+  fs::create_symlink(target, fs::path(root_) / "dev" / name);
+}
+
+PortTableRoots FakeSysfs::roots() const {
+  return {(fs::path(root_) / "sys/class/tty").string(), (fs::path(root_) / "dev").string()};
+}
+
+int RecordingPlatform::pass(const std::string& name, int realResult) {
+  calls.push_back(name);
+  const auto failure = failures.find(name);
+  return failure == failures.end() ? realResult : -failure->second;
+}
+
+int RecordingPlatform::openDevice(const std::string& path) {
+  const int fd = pass("openDevice", real_->openDevice(path));
+  if (fd >= 0) ++openDescriptors;
+  return fd;
+}
+
+int RecordingPlatform::getAttributes(int fd, termios& settings) {
+  const int rc = pass("getAttributes", real_->getAttributes(fd, settings));
+  if (attributeReads_++ > 0 && readBackFilter) readBackFilter(settings);
+  return rc;
+}
+
+int RecordingPlatform::setAttributes(int fd, ApplyWhen when, const termios& settings) {
+  const std::string name = when == ApplyWhen::kNow ? "setAttributesNow" : "setAttributesAfterDrain";
+  return pass(name, real_->setAttributes(fd, when, settings));
+}
+
+long RecordingPlatform::writeSome(int fd, const void* data, std::size_t size) {
+  calls.push_back("writeSome");
+  if (const auto failure = failures.find("writeSome"); failure != failures.end()) {
+    return -failure->second;
+  }
+  const long taken = real_->writeSome(fd, data, size);
+  if (taken > 0) written.append(static_cast<const char*>(data), static_cast<std::size_t>(taken));
+  return taken;
+}
+
+int RecordingPlatform::outputQueued(int fd) {
+  const int real = pass("outputQueued", real_->outputQueued(fd));
+  if (queueAnswers.empty()) return real;
+  const int answer = queueAnswers.front();
+  if (queueAnswers.size() > 1) queueAnswers.erase(queueAnswers.begin());
+  return answer;
+}
+
+void RecordingPlatform::closeDevice(int fd) {
+  calls.push_back("closeDevice");
+  real_->closeDevice(fd);
+  --openDescriptors;
+}
+
+int RecordingPlatform::indexOf(const std::string& name) const {
+  const auto found = std::find(calls.begin(), calls.end(), name);
+  return found == calls.end() ? -1 : static_cast<int>(found - calls.begin());
+}
+
+int RecordingPlatform::countOf(const std::string& name) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+std::optional<FatalStop> stopOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalStop& stop) {
+    return stop;
+  }
+  return std::nullopt;
+}
+
+::testing::AssertionResult stopsWith(ErrorCode code, const std::function<void()>& action) {
+  const std::optional<FatalStop> stop = stopOf(action);
+  if (!stop) return ::testing::AssertionFailure() << "no stop";
+  if (stop->isBreak()) return ::testing::AssertionFailure() << "break stop";
+  if (stop->code() != code) {
+    return ::testing::AssertionFailure() << "stop " << static_cast<int>(stop->code()) << " \""
+                                         << errorMessage(stop->code()) << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace kova::test
