@@ -3,10 +3,21 @@ if(KOVA_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "KOVA_FUZZ needs clang++ (libFuzzer): configure with the fuzz preset")
 endif()
 
+# 32-bit targets: 64-bit file offsets and inode numbers. Without them
+# readdir fails with EOVERFLOW on file systems with 64-bit directory cookies.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 function(kova_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                            -Wno-sign-conversion)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports a false overlap in std::string's _M_replace when it is
+    # inlined at -O2 and above (GCC bug 105329, fixed in GCC 13).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(KOVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -82,14 +82,18 @@ std::string_view cp437Utf8(std::uint8_t code) {
   return {g.bytes.data(), g.length};
 }
 
-char32_t cp437CodePoint(std::uint8_t code) { return kTable[code].codePoint; }
+char32_t cp437CodePoint(std::uint8_t code) {
+  return kTable[code].codePoint;
+}
 
-char cp437Ascii(std::uint8_t code) { return kTable[code].ascii; }
+char cp437Ascii(std::uint8_t code) {
+  return kTable[code].ascii;
+}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) {
-  const auto* it = std::lower_bound(
-      kByCodePoint.begin(), kByCodePoint.end(), codePoint,
-      [](const ReverseEntry& e, char32_t cp) { return e.codePoint < cp; });
+  const auto* it =
+      std::lower_bound(kByCodePoint.begin(), kByCodePoint.end(), codePoint,
+                       [](const ReverseEntry& e, char32_t cp) { return e.codePoint < cp; });
   if (it == kByCodePoint.end() || it->codePoint != codePoint) return std::nullopt;
   return it->code;
 }

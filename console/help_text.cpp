@@ -6,12 +6,14 @@ namespace kova::help_text {
 
 namespace {
 
+// clang-format off
 constexpr HelpStep clear() { return {HelpOp::kClear}; }
 constexpr HelpStep colour(int n) { return {HelpOp::kColour, n}; }
 constexpr HelpStep piece(std::string_view text) { return {HelpOp::kPiece, 0, text}; }
 constexpr HelpStep row(std::string_view text) { return {HelpOp::kRow, 0, text}; }
 constexpr HelpStep empty() { return row(""); }
 constexpr HelpStep pause() { return {HelpOp::kPause}; }
+// clang-format on
 
 // Page 1: what the program is for, the unit's modifications, installation.
 constexpr HelpStep kPage1[] = {

@@ -19,7 +19,7 @@ enum class HelpOp {
 
 struct HelpStep {
   HelpOp op;
-  int colour = 0;             // kColour only
+  int colour = 0;              // kColour only
   std::string_view text = {};  // kPiece and kRow only
 };
 

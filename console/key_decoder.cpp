@@ -20,26 +20,39 @@ struct Unit {
   const ExpandedSequence* sequence = nullptr;  // the table row it matched, if any
 };
 
-Unit partialUnit() { return Unit{}; }
-Unit keyUnit(std::size_t length, KeyEvent event) { return {Unit::kKey, length, std::move(event)}; }
-Unit dropUnit(std::size_t length) { return {Unit::kDrop, length, {}}; }
+Unit partialUnit() {
+  return Unit{};
+}
+Unit keyUnit(std::size_t length, KeyEvent event) {
+  return {Unit::kKey, length, std::move(event)};
+}
+Unit dropUnit(std::size_t length) {
+  return {Unit::kDrop, length, {}};
+}
 Unit optionalKeyUnit(std::size_t length, std::optional<KeyEvent> event) {
   return event ? keyUnit(length, std::move(*event)) : dropUnit(length);
 }
 
-// ECMA-48 byte classes of a control sequence.
-bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+// ECMA-48 byte classes of a control sequence. Parameter and intermediate
+// bytes (0x20-0x3F) are taken in any order, so that no byte of a malformed
+// sequence comes out as a typed character.
+bool isInside(unsigned char c) {
+  return c >= 0x20 && c <= 0x3F;
+}
+bool isFinal(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
 
-unsigned char byteAt(std::string_view p, std::size_t i) { return static_cast<unsigned char>(p[i]); }
+unsigned char byteAt(std::string_view p, std::size_t i) {
+  return static_cast<unsigned char>(p[i]);
+}
 
 // One UTF-8 character at the front of `s` (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF).
 struct Utf8Char {
   bool partial = false;
-  std::size_t length = 1;                // bytes taken; a bad byte is not taken
-  std::optional<char32_t> codePoint;    // none: invalid, dropped
+  std::size_t length = 1;             // bytes taken; a bad byte is not taken
+  std::optional<char32_t> codePoint;  // none: invalid, dropped
 };
 
 Utf8Char decodeUtf8(std::string_view s) {
@@ -107,31 +120,22 @@ std::optional<Unit> matchTable(std::string_view p) {
   return unit;
 }
 
-// ESC [ not in the table: dropped whole up to its final byte. A byte that
-// cannot belong to a control sequence ends it early; it is decoded again.
-Unit classifyCsi(std::string_view p) {
-  if (p.size() > 2 && p[2] == '[') {
-    // Linux console form ESC [ [ x, always four bytes.
-    if (p.size() == 3) return partialUnit();
-    return dropUnit(isFinal(byteAt(p, 3)) ? 4 : 3);
-  }
+// ESC [ or ESC O not in the table: taken up to its final byte and dropped. A
+// byte that cannot belong to a sequence ends it early and is decoded again;
+// right after the ESC [ or ESC O that makes them Alt-[ or Alt-O.
+Unit classifyControlSequence(std::string_view p) {
   std::size_t i = 2;
-  while (i < p.size() && isParameter(byteAt(p, i))) ++i;
-  while (i < p.size() && isIntermediate(byteAt(p, i))) ++i;
+  while (i < p.size() && isInside(byteAt(p, i))) ++i;
   if (i == p.size()) return partialUnit();
   if (isFinal(byteAt(p, i))) return dropUnit(i + 1);
-  if (i == 2) return optionalKeyUnit(2, altKeyEvent('['));  // Alt-[ and then something else
+  if (i == 2) return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
   return dropUnit(i);
 }
 
-// ESC O not in the table: SS3 takes digits and one final byte.
-Unit classifySs3(std::string_view p) {
-  std::size_t i = 2;
-  while (i < p.size() && isParameter(byteAt(p, i))) ++i;
-  if (i == p.size()) return partialUnit();
-  if (isFinal(byteAt(p, i))) return dropUnit(i + 1);
-  if (i == 2) return optionalKeyUnit(2, altKeyEvent('O'));
-  return dropUnit(i);
+// The Linux console's ESC [ [ x, always four bytes.
+Unit classifyLinuxFunctionKey(std::string_view p) {
+  if (p.size() == 3) return partialUnit();
+  return dropUnit(isFinal(byteAt(p, 3)) ? 4 : 3);
 }
 
 // ESC and one key: Alt with it. A character beyond ASCII has no Alt code;
@@ -153,7 +157,8 @@ Unit classifyMeta(std::string_view p, bool utf8) {
   Unit inner = classify(p.substr(1), utf8);
   if (inner.kind == Unit::kPartial) return inner;
   inner.length += 1;
-  if (inner.sequence) inner.event = pcKeyEvent(inner.sequence->key, inner.sequence->modifiers | kAlt);
+  if (inner.sequence)
+    inner.event = pcKeyEvent(inner.sequence->key, inner.sequence->modifiers | kAlt);
   return inner;
 }
 
@@ -162,17 +167,18 @@ Unit classify(std::string_view p, bool utf8) {
   if (p.size() == 1) return partialUnit();
   if (p[1] == kEsc) return classifyMeta(p, utf8);
   if (std::optional<Unit> known = matchTable(p)) return *known;
-  if (p[1] == '[') return classifyCsi(p);
-  if (p[1] == 'O') return classifySs3(p);
+  if (p[1] == '[' && p.size() > 2 && p[2] == '[') return classifyLinuxFunctionKey(p);
+  if (p[1] == '[' || p[1] == 'O') return classifyControlSequence(p);
   return classifyAlt(p, utf8);
 }
 
-// A partial input that waited kEscapeWaitMs: a lone ESC is the Esc key,
-// ESC [ and ESC O are Alt-[ and Alt-O, anything longer is dropped.
+// A partial input that waited kEscapeWaitMs: a lone ESC is the Esc key (two
+// of them two Esc keys), ESC [ and ESC O are Alt-[ and Alt-O, anything longer
+// is an unfinished sequence and dropped.
 Unit resolveTimedOut(std::string_view p) {
-  if (p[0] == kEsc) {
+  if (p[0] == kEsc && p.size() <= 2) {
     if (p.size() == 1 || p[1] == kEsc) return keyUnit(1, charKey(kEsc));
-    if (p.size() == 2) return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
+    return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
   }
   return dropUnit(p.size());
 }

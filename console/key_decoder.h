@@ -36,7 +36,9 @@ class KeyDecoder {
   bool partial() const { return !pending_.empty(); }
 
  private:
-  void resolve(std::vector<KeyEvent>& out, bool timedOut);
+  // Decodes what the pending bytes make; with timedOut a partial sequence is
+  // resolved as well. True if any byte was taken.
+  bool resolve(std::vector<KeyEvent>& out, bool timedOut);
 
   bool utf8_;
   std::string pending_;

@@ -165,14 +165,17 @@ void addExpanded(const KeySequence& row, std::vector<ExpandedSequence>& out) {
 
 }  // namespace
 
-std::span<const KeySequence> keySequenceTable() { return kSequences; }
+std::span<const KeySequence> keySequenceTable() {
+  return kSequences;
+}
 
 const std::vector<ExpandedSequence>& expandedKeySequences() {
   static const std::vector<ExpandedSequence> expanded = [] {
     std::vector<ExpandedSequence> rows;
     for (const KeySequence& row : kSequences) addExpanded(row, rows);
-    std::sort(rows.begin(), rows.end(),
-              [](const ExpandedSequence& a, const ExpandedSequence& b) { return a.bytes < b.bytes; });
+    std::sort(rows.begin(), rows.end(), [](const ExpandedSequence& a, const ExpandedSequence& b) {
+      return a.bytes < b.bytes;
+    });
     return rows;
   }();
   return expanded;

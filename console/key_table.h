@@ -20,11 +20,13 @@ namespace kova {
 enum KeyModifier : std::uint8_t { kNoModifier = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
 
 // The keys without a character code that arrive as sequences.
+// clang-format off
 enum class PcKey : std::uint8_t {
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel,
-  kBackTab,
+  kBackTab,  // Shift-Tab
 };
+// clang-format on
 
 // One row of the table as written.
 struct KeySequence {

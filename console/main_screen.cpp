@@ -33,7 +33,7 @@ void MainScreen::textLine(std::string_view text) {
 }
 
 // Blanks a box and leaves the cursor at its start.
-void MainScreen::writeBox(int row, int column, int blankingWidth) {
+void MainScreen::blankBox(int row, int column, int blankingWidth) {
   moveTo(row, column);
   text(std::string(static_cast<std::size_t>(blankingWidth), ' '));
   moveTo(row, column);
@@ -94,18 +94,18 @@ void MainScreen::drawLegendAndBoxes() {
 }
 
 void MainScreen::clearEntryBox() {
-  writeBox(map::kEntryBox.at.row, map::kEntryBox.at.column, map::kEntryBox.blankingWidth);
+  blankBox(map::kEntryBox.at.row, map::kEntryBox.at.column, map::kEntryBox.blankingWidth);
 }
 
 void MainScreen::writeSentFrequencyBox(std::string_view valueText) {
-  writeBox(map::kSentFrequencyBox.at.row, map::kSentFrequencyBox.at.column,
+  blankBox(map::kSentFrequencyBox.at.row, map::kSentFrequencyBox.at.column,
            map::kSentFrequencyBox.blankingWidth);
   text(valueText);
   text(" ");
 }
 
 void MainScreen::writeHexBox(std::string_view hexText) {
-  writeBox(map::kHexBox.at.row, map::kHexBox.at.column, map::kHexBox.blankingWidth);
+  blankBox(map::kHexBox.at.row, map::kHexBox.at.column, map::kHexBox.blankingWidth);
   std::string item(map::kHexPrefix);
   item += hexText;
   text(item);

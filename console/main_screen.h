@@ -27,7 +27,7 @@ class MainScreen {
   void moveTo(int row, int column);
   void text(std::string_view text);
   void textLine(std::string_view text);
-  void writeBox(int row, int column, int blankingWidth);
+  void blankBox(int row, int column, int blankingWidth);
 
   Console& console_;
   StepBoundary& boundary_;

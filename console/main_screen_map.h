@@ -22,8 +22,8 @@ struct MapText {
 
 // Title lines, in colour 14.
 inline constexpr int kTitleColour = 14;
-inline constexpr MapText kTitle{{2, 8},
-                                "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4"};
+inline constexpr MapText kTitle{
+    {2, 8}, "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4"};
 inline constexpr MapText kCredit{{4, 8}, "Written for the FE-5650A/FE-5680A user community"};
 
 // Setup block, in colour 2, every line from column 50: a label, the value
@@ -54,7 +54,8 @@ inline constexpr MapText kLegend[] = {
 // echo and the results.
 inline constexpr int kBoxColour = 7;
 inline constexpr int kBoxColumn = 8;
-inline constexpr MapText kBoxHeader{{18, kBoxColumn}, "  FREQUENCY Hz     CMD SENT        HEX SENT"};
+inline constexpr MapText kBoxHeader{{18, kBoxColumn},
+                                    "  FREQUENCY Hz     CMD SENT        HEX SENT"};
 
 // One row of the boxes by code page 437 code: left corner or side, the fill
 // of each interior, the junction between two boxes, the right corner or side.

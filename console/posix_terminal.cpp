@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,10 +140,9 @@ void PosixTerminal::release() {
 }
 
 bool PosixTerminal::isSameTerminal(int otherFd) const {
-  if (!::isatty(otherFd)) return false;
-  struct stat mine {}, other {};
-  if (::fstat(fd_, &mine) != 0 || ::fstat(otherFd, &other) != 0) return false;
-  return mine.st_rdev == other.st_rdev;
+  // /dev/tty is the controlling terminal, and tcgetsid() answers only for the
+  // controlling terminal of the caller.
+  return ::isatty(otherFd) && ::tcgetsid(otherFd) != -1;
 }
 
 }  // namespace kova

@@ -70,9 +70,13 @@ void appendSgr(std::string& out, int attr, int previous) {
   out += 'm';
 }
 
-bool fits(TermSize size) { return size.rows >= kRows && size.columns >= kColumns; }
+bool fits(TermSize size) {
+  return size.rows >= kRows && size.columns >= kColumns;
+}
 
-bool sameSize(TermSize a, TermSize b) { return a.rows == b.rows && a.columns == b.columns; }
+bool sameSize(TermSize a, TermSize b) {
+  return a.rows == b.rows && a.columns == b.columns;
+}
 
 }  // namespace
 
@@ -199,7 +203,9 @@ void Renderer::showNotice(std::string& out) {
   shownRow_ = 0;
 }
 
-std::string Renderer::startSequence() { return std::string(kHideCursor); }
+std::string Renderer::startSequence() {
+  return std::string(kHideCursor);
+}
 
 std::string Renderer::endSequence(int row, int column) {
   std::string out(kResetAttributes);

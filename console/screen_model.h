@@ -33,7 +33,7 @@ class ScreenModel {
 
   // The operations of the console's output, with their "Illegal function call" stops.
   void clearScreen();
-  void setForeground(int colour);  // 0-31
+  void setForeground(int colour);        // 0-31
   void moveCursor(int row, int column);  // row 1-24, or 25 while the label line is off; column 1-80
   void writeText(std::string_view text);
   void writeTextLine(std::string_view text);
@@ -53,12 +53,14 @@ class ScreenModel {
   const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
   Cell& cellAt(int row, int column) { return cells_[row - 1][column - 1]; }
   int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }  // 81 is the pending-wrap position
-  void setCursor(int row, int column);          // unchecked, 1-25 and 1-81
+  int cursorColumn() const { return column_; }    // 81 is the pending-wrap position
+  void setCursor(int row, int column);            // unchecked, 1-25 and 1-81
   int foreground() const { return foreground_; }  // 0-31 as set
   std::uint8_t currentAttr() const;
   bool labelLineOn() const { return labelLine_; }
 
+  // Rings the bell without writing anything (the line input refusing a key).
+  void ringBell() { ++bells_; }
   // Bells rung since the last takeBells().
   int takeBells();
   // Anything written, cleared or scrolled since start (the report's

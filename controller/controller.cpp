@@ -46,10 +46,11 @@ void Controller::runUntilQuit() {
   }
 }
 
-// Start-up, then redraw and entries until a diversion. A help detour noticed
-// anywhere (the help pages included, after a redraw has released the F1 hold)
-// shows the help pages and starts the redraw again; the unwinding has closed
-// every frame of the step it interrupted.
+// Start-up, then redraw and entries until a diversion. A help detour raised
+// at any boundary from step 5 on shows the help pages and starts the redraw
+// again at step 3; unwinding has dropped whatever the interrupted step held.
+// (During the help pages the F1 trap is held: a press there is reported
+// after the next redraw's step 4.)
 void Controller::runFlow() {
   startUp();
   bool helpDue = false;
@@ -100,12 +101,14 @@ void Controller::redrawMainScreen() {
 
 // Closes what the slot holds; the caller ends the program with exit code 0.
 // A Ctrl-Break noticed while the link sends out its last bytes is a stop.
-void Controller::quitProgram() { slot_.close(); }
+void Controller::quitProgram() {
+  slot_.close();
+}
 
 // A stop while closing (a Ctrl-Break during the link's last bytes) ends
-// nothing more: the program is ending already. The link is closed once more
-// in case its close was cut short, or a stop came inside its open before the
-// slot took it; on a closed link that does nothing.
+// nothing more: the program is ending already. The slot lets go of the link
+// before closing it, so a close cut short is finished here; on a closed link
+// close does nothing.
 void Controller::closeStreamsAfterStop() {
   try {
     slot_.close();

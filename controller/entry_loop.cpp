@@ -26,7 +26,9 @@ void appendKey(std::string& line, const std::string& key) {
   }
 }
 
-bool endsWith(const std::string& line, char c) { return !line.empty() && line.back() == c; }
+bool endsWith(const std::string& line, char c) {
+  return !line.empty() && line.back() == c;
+}
 
 }  // namespace
 

@@ -31,7 +31,7 @@ done
 ((${#stages[@]} > 0)) || stages=("${all_stages[@]}")
 
 fuzz_seconds=${KOVA_FUZZ_SECONDS:-25}   # per target; the targets run side by side
-test_timeout=300                        # seconds per test, generous for qemu and ASan
+test_timeout=120                        # seconds per test, generous for qemu and ASan
 jobs=$(nproc)
 
 kova_ensure_packages "${KOVA_TEST_PACKAGES[@]}" || exit 1

@@ -24,4 +24,8 @@ int namedPort(std::string_view specification) {
   return 0;
 }
 
+bool hasLinkSettings(std::string_view specification) {
+  return specification.size() >= 4 && specification.substr(4) == kPortSettingsText;
+}
+
 }  // namespace kova

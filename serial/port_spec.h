@@ -17,4 +17,9 @@ std::string portSpecification(std::string_view portText);
 // any case), 0 when the specification names no port.
 int namedPort(std::string_view specification);
 
+// Whether the settings text follows the device part unchanged. It does
+// exactly when the port text was one character: a text such as "1:" passes
+// the device check but leaves the settings text malformed.
+bool hasLinkSettings(std::string_view specification);
+
 }  // namespace kova

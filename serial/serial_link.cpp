@@ -66,8 +66,9 @@ SerialLink::~SerialLink() { state_->close(nullptr); }
 bool SerialLink::isOpen() const { return state_->port != nullptr; }
 
 void SerialLink::open(std::string_view portText) {
-  const int portNumber = namedPort(portSpecification(portText));
-  if (portNumber == 0) fatalStop(ErrorCode::kBadFileName);
+  const std::string specification = portSpecification(portText);
+  const int portNumber = namedPort(specification);
+  if (portNumber == 0 || !hasLinkSettings(specification)) fatalStop(ErrorCode::kBadFileName);
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);

@@ -7,7 +7,7 @@
 # test packages are here because the default preset configures the tests too.
 KOVA_BUILD_PACKAGES=(
   cmake g++ make pkg-config
-  googletest libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libvterm-dev
 )
 
 # Everything scripts/test.sh runs on top of that.

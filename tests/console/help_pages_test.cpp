@@ -28,7 +28,8 @@ struct RowSpec {
 
 constexpr RowSpec kEmpty15{15, 0, 0};
 
-// Rows 1-20 of each page.
+// Rows 1-20 of each page, five to a line.
+// clang-format off
 const RowSpec kPages[4][20] = {
     {{14, 0, 0}, {14, 7, 60}, {14, 0, 0}, {14, 7, kFree}, {14, 0, 0},
      {15, 1, 74}, {15, 1, 63}, kEmpty15, {15, 1, 76}, {15, 1, 70},
@@ -47,6 +48,7 @@ const RowSpec kPages[4][20] = {
      kEmpty15, kEmpty15, kEmpty15, {14, 0, 0}, {14, 1, kFree},
      {14, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}},
 };
+// clang-format on
 
 // A page as the log shows it: the rows written after its clear (pieces
 // joined), the colour current at each, and the calls before its clear.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,15 @@ Settings exampleSettings() {
   return settings;
 }
 
-std::string rep(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
+std::string rep(int count, char c) {
+  return std::string(static_cast<std::size_t>(count), c);
+}
 
 // The box rows, columns 8-62, in code page 437 bytes.
 const std::string kTopBorder =
     "\xDA" + rep(16, '\xC4') + "\xC2" + rep(15, '\xC4') + "\xC2" + rep(20, '\xC4') + "\xBF";
-const std::string kMiddleRow = "\xB3" + rep(16, ' ') + "\xB3" + rep(15, ' ') + "\xB3" + rep(20, ' ') + "\xB3";
+const std::string kMiddleRow =
+    "\xB3" + rep(16, ' ') + "\xB3" + rep(15, ' ') + "\xB3" + rep(20, ' ') + "\xB3";
 const std::string kBottomBorder =
     "\xC0" + rep(16, '\xC4') + "\xC1" + rep(15, '\xC4') + "\xC1" + rep(20, '\xC4') + "\xD9";
 const std::string kTitle = "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4";
@@ -138,9 +142,8 @@ TEST_F(MainScreenTest, RedrawLandmarks) {
     int row;
     std::uint8_t codes[4];  // columns 8, 25, 41, 62
   };
-  const Border borders[] = {{19, {218, 194, 194, 191}},
-                            {20, {179, 179, 179, 179}},
-                            {21, {192, 193, 193, 217}}};
+  const Border borders[] = {
+      {19, {218, 194, 194, 191}}, {20, {179, 179, 179, 179}}, {21, {192, 193, 193, 217}}};
   const int columns[] = {8, 25, 41, 62};
   for (const Border& border : borders) {
     for (int i = 0; i < 4; ++i) {
@@ -157,6 +160,8 @@ TEST_F(MainScreenTest, RedrawLandmarks) {
 // items for the line-fit rule, "F=" and the word one.
 TEST_F(MainScreenTest, RedrawCallOrder) {
   redraw(exampleSettings());
+  // One line per screen row.
+  // clang-format off
   const std::vector<std::string> expected = {
       "clear", "fg 14", "move 2 8", "text " + kTitle, "move 4 8",
       "text " + std::string(screen_map::kCredit.text), "fg 2",
@@ -170,6 +175,7 @@ TEST_F(MainScreenTest, RedrawCallOrder) {
       "fg 7", "move 18 8", "text " + kHeader, "move 19 8", "text " + kTopBorder,
       "move 20 8", "text " + kMiddleRow, "move 21 8", "text " + kBottomBorder,
   };
+  // clang-format on
   EXPECT_EQ(fakes::withoutBoundaries(log), expected);
 }
 
@@ -213,9 +219,10 @@ TEST_F(MainScreenTest, DrawingStopsAtAnyBoundary) {
 struct PortCase {
   const char* name;
   std::string portText;
-  int portRow;     // where the port text starts
+  int portRow;  // where the port text starts
   int portColumn;
-  int cursorRow;   // after the port line, always in column 1
+  int cursorRow;  // after the port line, always in column 1
+  friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PortLineTest : public MainScreenTest, public ::testing::WithParamInterface<PortCase> {};
@@ -247,13 +254,12 @@ TEST_P(PortLineTest, PortTextPlacement) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PortText, PortLineTest,
-    ::testing::Values(PortCase{"One", "1", 5, 74, 6},
-                      PortCase{"SevenFillsRow", "1234567", 5, 74, 6},
-                      PortCase{"EightWraps", "12345678", 6, 1, 7},
-                      PortCase{"LongReachesRangeLine", rep(60, 'A'), 6, 1, 7}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(PortText, PortLineTest,
+                         ::testing::Values(PortCase{"One", "1", 5, 74, 6},
+                                           PortCase{"SevenFillsRow", "1234567", 5, 74, 6},
+                                           PortCase{"EightWraps", "12345678", 6, 1, 7},
+                                           PortCase{"LongReachesRangeLine", rep(60, 'A'), 6, 1, 7}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
   Settings settings = exampleSettings();
@@ -283,8 +289,8 @@ struct EchoCase {
 
 TEST_F(MainScreenTest, EntryBoxBlanksColumns10To23) {
   const EchoCase cases[] = {
-      {"123456789012345", '5', '\xB3'},   // 15th character survives in column 24
-      {"1234567890123456", '5', '6'},     // 16th lands on the border
+      {"123456789012345", '5', '\xB3'},  // 15th character survives in column 24
+      {"1234567890123456", '5', '6'},    // 16th lands on the border
   };
   for (const EchoCase& c : cases) {
     redraw(exampleSettings());
@@ -313,11 +319,15 @@ struct ResultCase {
 TEST_F(MainScreenTest, ResultBoxesInSequence) {
   const std::string bar = "\xB3";
   const ResultCase cases[] = {
-      {" 10000000 ", "32F0AA49", bar + " " + " 10000000 " + " " + "   " + bar + " " + "F=32F0AA49" + rep(9, ' ') + bar},
+      {" 10000000 ", "32F0AA49",
+       bar + " " + " 10000000 " + " " + "   " + bar + " " + "F=32F0AA49" + rep(9, ' ') + bar},
       // 16 characters: the value runs over the border in column 41.
-      {" 1234567.891234 ", "0F0F0F0F", bar + " " + " 1234567.891234 " + "F=0F0F0F0F" + rep(9, ' ') + bar},
-      {" 0 ", "00000000", bar + " " + " 0 " + " " + rep(9, ' ') + "34 " + "F=00000000" + rep(9, ' ') + bar},
-      {" 25000000 ", "BAD VALUE!", bar + " " + " 25000000 " + " " + "  " + "34 " + "F=BAD VALUE!" + rep(7, ' ') + bar},
+      {" 1234567.891234 ", "0F0F0F0F",
+       bar + " " + " 1234567.891234 " + "F=0F0F0F0F" + rep(9, ' ') + bar},
+      {" 0 ", "00000000",
+       bar + " " + " 0 " + " " + rep(9, ' ') + "34 " + "F=00000000" + rep(9, ' ') + bar},
+      {" 25000000 ", "BAD VALUE!",
+       bar + " " + " 25000000 " + " " + "  " + "34 " + "F=BAD VALUE!" + rep(7, ' ') + bar},
   };
   redraw(exampleSettings());
   for (const ResultCase& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "controller/fatal_stop.h"
@@ -82,10 +83,10 @@ const WriteCase kWriteCases[] = {
     {"HomeCode", 5, 10, "\x0b", 1, 1},
     {"RightMoves", 5, 10, "\x1c", 5, 11},
     {"RightFromColumn80ToNextRow", 5, 80, "\x1c", 6, 1},
-    {"RightFromPendingWrapToNextRow", 5, 79, "ab\x1c", 6, 1},
+    {"RightFromPendingWrapToNextRow", 5, 1, std::string(80, 'r') + "\x1c", 6, 1},
     {"RightStaysAtEndOfRow24", 24, 80, "\x1c", 24, 80},
     {"LeftMoves", 5, 10, "\x1d", 5, 9},
-    {"LeftFromPendingWrapLeavesColumn80", 5, 79, "ab\x1d", 5, 79},
+    {"LeftFromPendingWrapLeavesColumn80", 5, 1, std::string(80, 'l') + "\x1d", 5, 79},
     {"LeftFromColumn1ToRowAbove", 5, 1, "\x1d", 4, 80},
     {"LeftStaysAtHome", 1, 1, "\x1d", 1, 1},
     {"UpMoves", 5, 10, "\x1e", 4, 10},
@@ -97,6 +98,10 @@ const WriteCase kWriteCases[] = {
     {"WrapAtRow24Scrolls", 24, 1, std::string(81, 'z'), 24, 2, 0, 23, 80, 'z'},
     {"LineEndOnRow25GoesToRow24", 25, 10, "\r", 24, 1},
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WriteTextTest : public ScreenModelTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -112,7 +117,7 @@ TEST_P(WriteTextTest, CursorBellsAndFirstCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, WriteTextTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ScreenModelTest, EightyCharsLeavePendingWrapOnSameRow) {
   screen.moveCursor(3, 1);
@@ -174,7 +179,8 @@ TEST_F(ScreenModelTest, ClearScreenBlanksAllRowsInCurrentColours) {
   screen.clearScreen();
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      ASSERT_EQ(screen.cell(row, column), (Cell{' ', makeAttr(15, 0, false)})) << row << "," << column;
+      ASSERT_EQ(screen.cell(row, column), (Cell{' ', makeAttr(15, 0, false)}))
+          << row << "," << column;
     }
   }
   expectCursor(1, 1);
@@ -241,9 +247,9 @@ TEST_F(ScreenModelTest, MoveCursorRanges) {
     bool accepted;
   };
   const Case cases[] = {
-      {1, 1, false, true},    {24, 80, false, true},  {25, 1, false, true},  {25, 80, false, true},
-      {24, 80, true, true},   {25, 1, true, false},   {0, 1, false, false},  {26, 1, false, false},
-      {1, 0, false, false},   {1, 81, false, false},  {-1, 5, false, false}, {5, -1, false, false},
+      {1, 1, false, true},  {24, 80, false, true}, {25, 1, false, true},  {25, 80, false, true},
+      {24, 80, true, true}, {25, 1, true, false},  {0, 1, false, false},  {26, 1, false, false},
+      {1, 0, false, false}, {1, 81, false, false}, {-1, 5, false, false}, {5, -1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.column << " labels " << c.labelLine);
@@ -273,7 +279,7 @@ TEST_F(ScreenModelTest, SetForegroundRange) {
 
 TEST_F(ScreenModelTest, WriteGlyphShowsControlCodesAndWraps) {
   screen.moveCursor(4, 79);
-  for (const std::uint8_t ch : {13, 7, 10}) screen.writeGlyph(ch);
+  for (const int ch : {13, 7, 10}) screen.writeGlyph(static_cast<std::uint8_t>(ch));
   EXPECT_EQ(screen.cell(4, 79).ch, 13);
   EXPECT_EQ(screen.cell(4, 80).ch, 7);
   EXPECT_EQ(screen.cell(5, 1).ch, 10);
@@ -286,7 +292,8 @@ TEST_F(ScreenModelTest, ReportCharsKeepCellColours) {
   screen.cellAt(6, 2).attr = makeAttr(2, 0, false);
   screen.setForeground(15);
   screen.moveCursor(6, 1);
-  for (const char c : std::string_view("ok\a")) screen.writeReportChar(static_cast<std::uint8_t>(c));
+  for (const char c : std::string_view("ok\a"))
+    screen.writeReportChar(static_cast<std::uint8_t>(c));
   EXPECT_EQ(screen.cell(6, 1), (Cell{'o', makeAttr(14, 0, false)}));
   EXPECT_EQ(screen.cell(6, 2), (Cell{'k', makeAttr(2, 0, false)}));
   EXPECT_EQ(screen.takeBells(), 1);

@@ -51,7 +51,9 @@ VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns)
   vterm_screen_reset(screen_, 1);
 }
 
-VtermScreen::~VtermScreen() { vterm_free(vt_); }
+VtermScreen::~VtermScreen() {
+  vterm_free(vt_);
+}
 
 int VtermScreen::onTermProp(int prop, void* value, void* user) {
   auto* self = static_cast<VtermScreen*>(user);

@@ -12,7 +12,7 @@ struct VTermScreen;
 namespace kova::test {
 
 struct TermCell {
-  char32_t ch = 0;    // 0 for a cell nothing was written to
+  char32_t ch = 0;      // 0 for a cell nothing was written to
   int foreground = -1;  // palette index 0-255; -1 the terminal's default
   int background = -1;
   bool blink = false;

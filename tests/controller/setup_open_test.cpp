@@ -145,10 +145,29 @@ TEST_F(SetupOpenTest, NotARegularFile) {
 }
 
 TEST_F(SetupOpenTest, UnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
   writeFile("KOVA.SET", kExampleFile);
   fs::permissions(path("KOVA.SET"), fs::perms::none);
-  EXPECT_EQ(readStop(), ErrorCode::kPermissionDenied);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(readStop(), ErrorCode::kPermissionDenied);
+    return;
+  }
+  // Root reads any file: read it as an unprivileged user instead, who may
+  // enter the directory but not read the file. The child's exit code is the
+  // stop's number.
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+    const auto stop = readStop();
+    ::_exit(stop ? static_cast<int>(*stop) : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 255) GTEST_SKIP() << "cannot become an unprivileged user";
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ErrorCode::kPermissionDenied));
 }
 
 // Another process holds an exclusive lock on the file for as long as the
@@ -162,6 +181,8 @@ TEST_F(SetupOpenTest, FileLockedByAnotherProgram) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    ::alarm(30);  // never outlives a test that failed to release it
+    ::close(release[1]);
     const int fd = ::open(path("KOVA.SET").c_str(), O_RDONLY);
     const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'L' : 'E';
     (void)!::write(locked[1], &ok, 1);
@@ -169,6 +190,8 @@ TEST_F(SetupOpenTest, FileLockedByAnotherProgram) {
     (void)!::read(release[0], &ignored, 1);
     ::_exit(0);
   }
+  ::close(locked[1]);
+  ::close(release[0]);
   char state = 0;
   ASSERT_EQ(::read(locked[0], &state, 1), 1);
   ASSERT_EQ(state, 'L');
@@ -177,7 +200,7 @@ TEST_F(SetupOpenTest, FileLockedByAnotherProgram) {
   ::close(release[1]);  // the child ends and its lock goes with it
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  for (const int fd : {locked[0], locked[1], release[0]}) ::close(fd);
+  ::close(locked[0]);
   EXPECT_EQ(readStop(), std::nullopt);
 }
 

@@ -64,6 +64,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   VtScreen& screen() { return session_->screen(); }
+  bool screenHas(const std::string& text) { return screen().dump().find(text) != std::string::npos; }
 
   // Types an entry and waits until the hex box shows `hexBox`.
   void enter(const std::string& keys, const std::string& hexBox) {
@@ -79,16 +80,16 @@ class EndToEnd : public ::testing::Test {
 TEST_F(EndToEnd, MainScreenMapAfterStart) {
   PtySession& session = startMain();
   const VtScreen& s = session.screen();
-  EXPECT_EQ(s.rowText(2).substr(7, 67),
+  EXPECT_EQ(s.text(2, 8, 67),
             "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4");
   EXPECT_EQ(s.foreground(2, 8), 11) << "yellow is PC 14, the terminal's bright yellow (ANSI 11)";
-  EXPECT_EQ(s.rowText(5).substr(49, 25), "Connect Generator to COM1");
-  EXPECT_EQ(s.rowText(7).substr(49, 26), "Ref Freq:   8388608    Hz ");
-  EXPECT_EQ(s.rowText(8).substr(49, 26), "'F':        2ABB4D86   HEX");
-  EXPECT_EQ(s.rowText(9).substr(49, 25), "Step Size:  0.01170093 Hz");
+  EXPECT_EQ(s.text(5, 50, 25), "Connect Generator to COM1");
+  EXPECT_EQ(s.text(7, 50, 26), "Ref Freq:   8388608    Hz ");
+  EXPECT_EQ(s.text(8, 50, 26), "'F':        2ABB4D86   HEX");
+  EXPECT_EQ(s.text(9, 50, 25), "Step Size:  0.01170093 Hz");
   EXPECT_EQ(s.foreground(9, 50), 2);
-  EXPECT_EQ(s.rowText(12).substr(9, 12), "F1    = HELP");
-  EXPECT_EQ(s.rowText(13).substr(49, 17), "#nnn  = Hex entry");
+  EXPECT_EQ(s.text(12, 10, 12), "F1    = HELP");
+  EXPECT_EQ(s.text(13, 50, 17), "#nnn  = Hex entry");
   EXPECT_EQ(s.glyph(19, 8), U'┌');
   EXPECT_EQ(s.glyph(19, 25), U'┬');
   EXPECT_EQ(s.glyph(21, 62), U'┘');
@@ -126,14 +127,13 @@ TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
   }
   session.pump(50);
   EXPECT_EQ(unit_->received(), wire);
-  EXPECT_EQ(screen().rowText(20).substr(26, 13), "10000000     ")
-      << "the sent-frequency box is overwritten by the last entries";
+  EXPECT_EQ(screen().text(20, 27, 13), " 18          ") << "the last entry's value, box blanked first";
 }
 
 TEST_F(EndToEnd, RejectedEntryShowsValueAndSendsNothing) {
   PtySession& session = startMain();
   enter("21000001\r", "F=BAD VALUE!");
-  EXPECT_EQ(screen().rowText(20).substr(26, 10), " 21000001 ");
+  EXPECT_EQ(screen().text(20, 27, 10), " 21000001 ");
   session.pump(100);
   EXPECT_EQ(unit_->received(), "");
 }
@@ -147,7 +147,7 @@ TEST_F(EndToEnd, EscEndsWithExitZeroAndLeavesTheScreen) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(unit_->received(), "F=32F0AA49\r") << "ESC sends nothing for the half-typed entry";
-  EXPECT_EQ(screen().rowText(2).substr(7, 3), "FEI");
+  EXPECT_EQ(screen().text(2, 8, 3), "FEI");
   EXPECT_TRUE(screen().cursorVisible());
 }
 
@@ -165,7 +165,7 @@ TEST_F(EndToEnd, F1WhileTypingDropsTheEntryAndReopensThePort) {
     session.pump(50);
   }
   ASSERT_TRUE(session.waitForText(21, 8, "└")) << screen().dump();
-  EXPECT_EQ(screen().rowText(20).substr(9, 14), "              ");
+  EXPECT_EQ(screen().text(20, 10, 14), "              ");
   enter("\r", "F=00000000");
   ASSERT_TRUE(unit_->waitBytes(11));
   EXPECT_EQ(unit_->received(), "F=00000000\r") << "nothing was sent for the dropped entry";
@@ -183,7 +183,7 @@ TEST_F(EndToEnd, F1DuringHelpShowsHelpAgain) {
     session.pump(50);
   }
   ASSERT_TRUE(session.waitForText(2, 8, "HELP INFORMATION")) << screen().dump();
-  EXPECT_EQ(screen().rowText(21).substr(0, 23), "Press ENTER to continue");
+  EXPECT_EQ(screen().text(21, 1, 23), "Press ENTER to continue");
   for (int page = 0; page < 4; ++page) {
     session.type("\r");
     session.pump(50);
@@ -202,7 +202,7 @@ TEST_F(EndToEnd, F2AtAPauseEndsAfterEnter) {
   const int status = session.waitExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(screen().rowText(2).substr(0, 20), "       HELP INFORMAT") << "no redraw before the end";
+  EXPECT_EQ(screen().text(2, 1, 20), "       HELP INFORMAT") << "no redraw before the end";
 }
 
 struct FatalCase {
@@ -229,10 +229,9 @@ TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
       ASSERT_TRUE(session.waitForText(21, 8, "└"));
       session.type(c.keys);
     }
-    ASSERT_TRUE(session.waitFor([&] { return session.output().find("Hit any key to return to system") != std::string::npos; }))
-        << session.output();
-    const std::string& out = session.output();
-    EXPECT_NE(out.find(reportLine(c.message)), std::string::npos) << session.screen().dump();
+    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
+        << session.screen().dump();
+    EXPECT_TRUE(screenHas(reportLine(c.message))) << session.screen().dump();
     session.pump(100);
     EXPECT_FALSE(session.exited()) << "the prompt waits for a key";
     session.type("x");
@@ -248,11 +247,11 @@ TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
 TEST_F(EndToEnd, ZeroWordStopsAfterStepSizeLabel) {
   writeSetup("1\r\n8388608.0\r\n0\r\n");
   PtySession& session = start();
-  ASSERT_TRUE(session.waitFor([&] { return session.output().find("Hit any key") != std::string::npos; }));
+  ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key"); }));
   session.pump(50);
-  EXPECT_EQ(screen().rowText(9).substr(49, 11), "Step Size: ") << screen().dump();
-  EXPECT_EQ(screen().rowText(10).substr(0, 16), "Division by zero") << screen().dump();
-  EXPECT_EQ(screen().rowText(12).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(screen().text(9, 50, 11), "Step Size: ") << screen().dump();
+  EXPECT_EQ(screen().text(10, 1, 16), "Division by zero") << screen().dump();
+  EXPECT_EQ(screen().text(12, 1, 31), "Hit any key to return to system");
   EXPECT_EQ(unit_->opens(), 0) << "the port is never opened";
 }
 

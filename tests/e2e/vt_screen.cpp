@@ -83,6 +83,12 @@ std::string VtScreen::rowText(int row) const {
   return text;
 }
 
+std::string VtScreen::text(int row, int column, int length) const {
+  std::string text;
+  for (int c = column; c < column + length && c <= columns_; ++c) appendUtf8(text, glyph(row, c));
+  return text;
+}
+
 int VtScreen::foreground(int row, int column) const {
   return paletteIndex(cellOf(screen_, row, column).fg, true);
 }

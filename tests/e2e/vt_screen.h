@@ -22,6 +22,8 @@ class VtScreen {
 
   // Row 1-based, as UTF-8; blanks for empty cells, so the text is `columns` characters.
   std::string rowText(int row) const;
+  // `length` cells of row `row` from `column` (both 1-based), as UTF-8.
+  std::string text(int row, int column, int length) const;
   // The code point in a cell (1-based), ' ' for an empty one.
   char32_t glyph(int row, int column) const;
   // Palette index 0-15 of the cell's colours; -1 for the terminal's default.

@@ -21,13 +21,13 @@ PtyPair::PtyPair() {
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
   }
-  termios raw{};
-  ::tcgetattr(master_, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(master_, TCSANOW, &raw);
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   slavePath_ = ::ptsname(master_);
   keepOpen_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // The master's line discipline is raw from the start (no ICRNL, no
+  // echo), so it reads every byte as sent. Termios calls on the master would
+  // act on the slave, which keeps the cooked settings of a fresh port
+  // (OPOST|ONLCR, ICRNL, IXON, ICANON, ECHO) for the link to undo.
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 PtyPair::~PtyPair() {

@@ -18,8 +18,8 @@
 
 namespace kova::test {
 
-// A pseudo-terminal pair. The slave stands for the port; the master, set
-// raw so that it passes every byte unchanged, is the unit's end of the line.
+// A pseudo-terminal pair. The slave stands for the port; the master, whose
+// line discipline passes every byte unchanged, is the unit's end of the line.
 class PtyPair {
  public:
   PtyPair();
@@ -72,7 +72,7 @@ class FakeSysfs {
 };
 
 // The real system calls, recorded by name, with failures to inject.
-class RecordingPlatform final : public SerialPlatform {
+class RecordingPlatform : public SerialPlatform {
  public:
   RecordingPlatform() : real_(posixSerialPlatform()) {}
 
@@ -127,9 +127,10 @@ std::optional<FatalStop> stopOf(const std::function<void()>& action);
 struct BreakKey {
   bool pending = false;
   int checks = 0;
+  int pressedAtCheck = 0;  // the press arrives just before this check (0: never)
   std::function<void()> check() {
     return [this] {
-      ++checks;
+      if (++checks == pressedAtCheck) pending = true;
       if (pending) {
         pending = false;
         throw FatalStop::breakStop();

@@ -1,0 +1,160 @@
+#include "console/key_traps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/key_decoder.h"
+#include "controller/fatal_stop.h"
+
+namespace kova {
+namespace {
+
+// Traps for F1 and F2 bound and switched on, as the program flow does.
+class KeyTrapsOn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int key : {1, 2}) {
+      traps.bindTrap(key);
+      traps.enableTrap(key);
+    }
+  }
+  KeyTraps traps;
+};
+
+TEST(KeyTraps, KeyOutsideOneToTenIsAnIllegalFunctionCall) {
+  for (int key : {-1, 0, 11, 12}) {
+    KeyTraps traps;
+    try {
+      traps.bindTrap(key);
+      ADD_FAILURE() << "bindTrap(" << key << ") returned";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
+    }
+    try {
+      traps.enableTrap(key);
+      ADD_FAILURE() << "enableTrap(" << key << ") returned";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
+    }
+  }
+}
+
+TEST(KeyTraps, NothingIsInterceptedBeforeTheFirstEnable) {
+  KeyTraps traps;
+  traps.bindTrap(1);
+  EXPECT_FALSE(traps.intercept(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  EXPECT_FALSE(traps.pending(1));
+  EXPECT_EQ(traps.state(1), KeyTraps::State::kOff);
+}
+
+TEST(KeyTraps, F11AndF12HaveNoTraps) {
+  KeyTraps traps;
+  for (int key = 1; key <= 10; ++key) traps.enableTrap(key);
+  EXPECT_FALSE(traps.intercept(11));
+  EXPECT_FALSE(traps.intercept(12));
+  EXPECT_FALSE(traps.intercept(0));
+}
+
+TEST_F(KeyTrapsOn, AnyNumberOfPressesBeforeThePollReportOnce) {
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(traps.intercept(1));
+  EXPECT_EQ(traps.pollTrap(), 1);
+  EXPECT_EQ(traps.state(1), KeyTraps::State::kHeld);
+  EXPECT_FALSE(traps.pending(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST_F(KeyTrapsOn, PressesAreReportedInTheOrderMade) {
+  EXPECT_TRUE(traps.intercept(2));
+  EXPECT_TRUE(traps.intercept(1));
+  EXPECT_TRUE(traps.intercept(2));
+  EXPECT_EQ(traps.pollTrap(), 2);
+  EXPECT_EQ(traps.pollTrap(), 1);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST_F(KeyTrapsOn, APressDuringTheHoldWaitsForTheNextEnable) {
+  traps.intercept(1);
+  ASSERT_EQ(traps.pollTrap(), 1);
+  EXPECT_TRUE(traps.intercept(1));  // held: still taken from the key stream
+  EXPECT_TRUE(traps.intercept(1));
+  EXPECT_TRUE(traps.pending(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.bindTrap(1);  // binding again does not end the hold
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.enableTrap(1);
+  EXPECT_EQ(traps.pollTrap(), 1);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST_F(KeyTrapsOn, EnableWithoutAPressDuringTheHoldReportsNothing) {
+  traps.intercept(1);
+  ASSERT_EQ(traps.pollTrap(), 1);
+  traps.enableTrap(1);
+  EXPECT_EQ(traps.state(1), KeyTraps::State::kOn);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST_F(KeyTrapsOn, AQueuedTrapIsNotQueuedTwice) {
+  traps.intercept(1);
+  traps.enableTrap(1);
+  traps.bindTrap(1);
+  EXPECT_EQ(traps.pollTrap(), 1);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST_F(KeyTrapsOn, ReportsLeaveNothingBehind) {
+  for (int round = 0; round < 3; ++round) {
+    traps.intercept(1);
+    ASSERT_EQ(traps.pollTrap(), 1);
+    traps.enableTrap(1);
+  }
+  EXPECT_EQ(traps.state(1), KeyTraps::State::kOn);
+  EXPECT_FALSE(traps.pending(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.intercept(1);
+  EXPECT_EQ(traps.pollTrap(), 1);
+}
+
+TEST(KeyTraps, AnUnboundTrapRemembersThePressUntilBound) {
+  KeyTraps traps;
+  traps.enableTrap(3);
+  EXPECT_TRUE(traps.intercept(3));
+  EXPECT_TRUE(traps.pending(3));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.enableTrap(3);
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.bindTrap(3);
+  EXPECT_EQ(traps.pollTrap(), 3);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+TEST(KeyTraps, InterceptingOnceLastsForEver) {
+  KeyTraps traps;
+  traps.bindTrap(1);
+  traps.enableTrap(1);
+  EXPECT_TRUE(traps.intercepting(1));
+  traps.intercept(1);
+  traps.pollTrap();
+  EXPECT_TRUE(traps.intercepting(1));
+  EXPECT_TRUE(traps.intercept(1));
+}
+
+// F1 with any modifier, as the terminal sends it, is taken by trap 1.
+TEST_F(KeyTrapsOn, F1WithModifiersIsTakenByItsTrap) {
+  const char* const sequences[] = {"\x1bOP",    "\x1b[1;2P", "\x1b[1;5P", "\x1b[1;3P",
+                                   "\x1b[1;8P", "\x1b[11^",  "\x1b\x1bOP"};
+  for (const char* bytes : sequences) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> keys;
+    decoder.feed(bytes, 0, keys);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(traps.intercept(keys[0].functionKey)) << bytes + 1;
+    EXPECT_EQ(traps.pollTrap(), 1) << bytes + 1;
+    traps.enableTrap(1);
+  }
+}
+
+}  // namespace
+}  // namespace kova

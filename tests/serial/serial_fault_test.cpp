@@ -1,0 +1,222 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "serial/serial_link.h"
+#include "tests/serial/serial_test_support.h"
+
+namespace kova {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test::stopsWith;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class SerialFault : public ::testing::Test {
+ protected:
+  SerialFault() {
+    sys.addBuiltIn("ttyS0");
+    sys.linkDevice("ttyS0", unit.slavePath());
+  }
+
+  test::FakeSysfs sys;
+  test::PtyPair unit;
+  test::BreakKey breakKey;
+  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
+  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
+};
+
+// Another program holds the port with a flock (which binds root too, where
+// TIOCEXCL does not).
+class OtherHolder {
+ public:
+  explicit OtherHolder(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(release_[1]);  // so that the parent's close ends the wait
+      const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+      const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      ssize_t ignored = ::write(ready[1], &ok, 1);
+      char c;
+      ignored = ::read(release_[0], &c, 1);
+      (void)ignored;
+      ::_exit(0);
+    }
+    ::close(release_[0]);
+    char ok = 'n';
+    held_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~OtherHolder() {
+    if (child_ > 0) {
+      ::close(release_[1]);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  bool held() const { return held_; }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(SerialFault, PortHeldByAnotherProgramIsPermissionDenied) {
+  {
+    OtherHolder other(unit.slavePath());
+    ASSERT_TRUE(other.held());
+    EXPECT_TRUE(stopsWith(ErrorCode::kPermissionDenied, [&] { serial.open("1"); }));
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_EQ(platform->openDescriptors, 0);
+    EXPECT_EQ(platform->indexOf("setAttributesNow"), -1) << "the holder's settings are untouched";
+    EXPECT_EQ(platform->indexOf("deassertDtr"), -1) << "and its lines";
+  }
+  EXPECT_EQ(unit.readAvailable(), "") << "nothing written";
+  serial.open("1");  // free again once the other program let go
+}
+
+TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
+  serial.open("1");
+  serial.writeLine("F=00000001");
+  EXPECT_EQ(unit.readAvailable(), "F=00000001\r");
+  unit.closeMaster();
+  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.writeLine("F=00000002"); }));
+  const Clock::time_point start = Clock::now();
+  serial.close();  // as the stop's own close does
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_LT(secondsSince(start), 10.0);
+  EXPECT_EQ(platform->openDescriptors, 0);
+}
+
+TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
+  SerialLink direct(PortTable(sys.roots()), breakKey.check(), posixSerialPlatform());
+  direct.open("1");
+  // Fill the pseudo-terminal until it takes no more, also once the kernel
+  // has moved what it could to the unit's side.
+  const std::string block(512, 'z');
+  const int fd = ::open(unit.slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  pollfd room{fd, POLLOUT, 0};
+  do {
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+  } while (::poll(&room, 1, 200) > 0);
+  ::close(fd);
+  // The next line waits for room; a Ctrl-Break during that wait lets the
+  // operator out (11 checks for the bytes, the next one in the wait).
+  breakKey.pressedAtCheck = breakKey.checks + 12;
+  const std::optional<FatalStop> stop = test::stopOf([&] { direct.writeLine("F=2ABB4D86"); });
+  ASSERT_TRUE(stop && stop->isBreak());
+
+  const Clock::time_point start = Clock::now();
+  direct.close();
+  const double seconds = secondsSince(start);
+  std::printf("close with a full, unread line: %.3f s\n", seconds);
+  EXPECT_FALSE(direct.isOpen());
+  EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(SerialFault, CloseWaitsForQueuedBytesCheckingForABreakOnEachPass) {
+  serial.open("1");
+  serial.writeLine("F=2ABB4D86");
+  platform->queueAnswers = {33, 22, 11, 0};
+  const int checksBefore = breakKey.checks;
+  serial.close();
+  EXPECT_EQ(platform->countOf("outputQueued"), 4);
+  EXPECT_EQ(breakKey.checks - checksBefore, 3);
+  EXPECT_EQ(platform->indexOf("discardOutput"), -1) << "unsent output is never thrown away";
+  EXPECT_GE(platform->indexOf("setAttributesAfterDrain"), 0);
+}
+
+TEST_F(SerialFault, StuckDeviceCannotHangClose) {
+  serial.open("1");
+  serial.writeLine("F=2ABB4D86");
+  platform->queueAnswers = {480};  // never drains
+  const Clock::time_point start = Clock::now();
+  serial.close();
+  const double seconds = secondsSince(start);
+  std::printf("close with 480 bytes stuck: %.3f s (bound 0.5 s + 0.25 s)\n", seconds);
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_GE(seconds, 0.5) << "the queued bytes had their time on the line";
+  EXPECT_EQ(platform->indexOf("setAttributesAfterDrain"), -1) << "TCSADRAIN could block";
+  EXPECT_GE(platform->indexOf("setAttributesNow"), 0);
+  EXPECT_EQ(platform->openDescriptors, 0);
+}
+
+TEST_F(SerialFault, BreakDuringOpenReleasesThePort) {
+  breakKey.pending = true;
+  const std::optional<FatalStop> stop = test::stopOf([&] { serial.open("1"); });
+  ASSERT_TRUE(stop && stop->isBreak());
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_EQ(platform->openDescriptors, 0);
+  EXPECT_GE(platform->indexOf("deassertDtr"), 0);
+  serial.open("1");
+  EXPECT_TRUE(serial.isOpen());
+}
+
+TEST_F(SerialFault, BreakBeforeASendSendsNoByteOfTheLine) {
+  serial.open("1");
+  breakKey.pending = true;
+  const std::optional<FatalStop> stop = test::stopOf([&] { serial.writeLine("F=2ABB4D86"); });
+  ASSERT_TRUE(stop && stop->isBreak());
+  EXPECT_EQ(unit.readAvailable(), "");
+  EXPECT_EQ(platform->countOf("writeSome"), 0);
+  serial.writeLine("F=00000001");  // the break was taken; the link still works
+  EXPECT_EQ(unit.readAvailable(), "F=00000001\r");
+}
+
+TEST_F(SerialFault, BreakWhileCloseWaitsLeavesTheLinkForTheStopsOwnClose) {
+  serial.open("1");
+  serial.writeLine("F=2ABB4D86");
+  platform->queueAnswers = {11, 11, 0};
+  breakKey.pending = true;
+  const std::optional<FatalStop> stop = test::stopOf([&] { serial.close(); });
+  ASSERT_TRUE(stop && stop->isBreak());
+  EXPECT_TRUE(serial.isOpen()) << "queued bytes still awaited";
+  serial.close();
+  EXPECT_FALSE(serial.isOpen());
+  EXPECT_EQ(platform->indexOf("discardOutput"), -1);
+  EXPECT_EQ(unit.readAvailable(), "F=2ABB4D86\r");
+}
+
+TEST_F(SerialFault, WriteRetriesInterruptedAndShortWrites) {
+  // A platform whose writes take at most three bytes and are interrupted
+  // every other time.
+  class Choppy final : public test::RecordingPlatform {
+   public:
+    long writeSome(int fd, const void* data, std::size_t size) override {
+      if (++calls_ % 2 == 1) return -EINTR;
+      return RecordingPlatform::writeSome(fd, data, std::min<std::size_t>(size, 3));
+    }
+
+   private:
+    int calls_ = 0;
+  };
+  auto choppy = std::make_shared<Choppy>();
+  SerialLink link(PortTable(sys.roots()), breakKey.check(), choppy);
+  link.open("1");
+  link.writeLine("F=2ABB4D86");
+  link.close();
+  EXPECT_EQ(unit.readAvailable(), "F=2ABB4D86\r");
+}
+
+}  // namespace
+}  // namespace kova

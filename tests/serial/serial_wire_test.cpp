@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "serial/serial_link.h"
+#include "tests/serial/serial_test_support.h"
+
+namespace kova {
+namespace {
+
+// One USB port (COM1), a pseudo-terminal behind it, every call recorded.
+class SerialWire : public ::testing::Test {
+ protected:
+  SerialWire() {
+    sys.addUsb("ttyUSB0");
+    sys.linkDevice("ttyUSB0", unit.slavePath());
+  }
+
+  test::FakeSysfs sys;
+  test::PtyPair unit;
+  test::BreakKey breakKey;
+  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
+  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
+};
+
+TEST_F(SerialWire, CommandIsElevenBytesEndingInOneCarriageReturn) {
+  serial.open("1");
+  serial.writeLine("F=2ABB4D86");
+  const std::string expected = {0x46, 0x3D, 0x32, 0x41, 0x42, 0x42, 0x34, 0x44, 0x38, 0x36, 0x0D};
+  EXPECT_EQ(unit.readAvailable(), expected);
+  EXPECT_EQ(platform->countOf("writeSome"), 1) << "one write, no waiting for the line";
+}
+
+TEST_F(SerialWire, TwoQuickCommandsArriveAsTwentyTwoBytes) {
+  serial.open("1");
+  serial.writeLine("F=32F0AA49");
+  serial.writeLine("F=00000000");
+  serial.close();
+  EXPECT_EQ(unit.readAvailable(), "F=32F0AA49\rF=00000000\r");
+}
+
+TEST_F(SerialWire, EveryByteValueGoesOutUntranslated) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  serial.open("1");
+  serial.writeLine(all);
+  serial.close();
+  EXPECT_EQ(unit.readAvailable(), all + "\r");
+}
+
+TEST_F(SerialWire, LineLongerThanTheTransmitQueueArrivesWhole) {
+  std::string line;
+  for (int i = 0; i < 5000; ++i) line += static_cast<char>('A' + i % 26);
+  serial.open("1");
+  const int checksAtOpen = breakKey.checks;
+  serial.writeLine(line);
+  EXPECT_EQ(breakKey.checks - checksAtOpen, 5001) << "a break check before every byte";
+  serial.close();
+  EXPECT_EQ(unit.readAvailable(), line + "\r");
+}
+
+TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {
+  serial.open("1");
+  const auto& calls = platform->calls;
+  const std::vector<std::string> openOrder = {"openDevice",      "checkTerminal",    "lockExclusive",
+                                              "setExclusive",    "getAttributes",    "setAttributesNow",
+                                              "getAttributes",   "assertDtr",        "assertRts",
+                                              "discardInput"};
+  EXPECT_EQ(calls, openOrder);
+  EXPECT_EQ(breakKey.checks, 1) << "open checks for a break once, at its end";
+
+  serial.writeLine("F=2ABB4D86");
+  platform->calls.clear();
+  platform->queueAnswers = {11, 6, 0};  // the port takes the bytes over two passes
+  serial.close();
+  const std::vector<std::string> closeOrder = {
+      "outputQueued",  "outputQueued",   "outputQueued", "setAttributesAfterDrain",
+      "discardInput",  "deassertDtr",    "deassertRts",  "clearExclusive",
+      "unlock",        "closeDevice"};
+  EXPECT_EQ(calls, closeOrder);
+  EXPECT_EQ(unit.readAvailable(), "F=2ABB4D86\r");
+}
+
+TEST_F(SerialWire, HelpDetourDropsAndRaisesTheLinesSendingNothing) {
+  serial.open("1");
+  serial.writeLine("F=1");
+  serial.close();
+  serial.open("1");
+  serial.writeLine("F=2");
+  EXPECT_EQ(platform->countOf("deassertDtr"), 1);
+  EXPECT_EQ(platform->countOf("assertDtr"), 2);
+  EXPECT_EQ(platform->written, "F=1\rF=2\r");
+  EXPECT_EQ(unit.readAvailable(), "F=1\rF=2\r");
+}
+
+TEST_F(SerialWire, ArrivingBytesAreNeverReadAndDoNotSlowSending) {
+  serial.open("1");
+  const std::string chatter(3000, 'x');
+  ASSERT_EQ(::write(unit.master(), chatter.data(), chatter.size()),
+            static_cast<ssize_t>(chatter.size()));
+  serial.writeLine("F=ABCDEF01");
+  serial.close();
+  EXPECT_EQ(unit.readAvailable(), "F=ABCDEF01\r");
+  EXPECT_EQ(platform->countOf("writeSome"), 1);
+}
+
+}  // namespace
+}  // namespace kova
