@@ -32,20 +32,12 @@ double percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
-long cpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  // Fields 14 and 15 are utime and stime, after the command in parentheses.
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::size_t at = all.rfind(')') + 2;
-  std::vector<std::string> fields;
-  while (at < all.size()) {
-    const std::size_t space = all.find(' ', at);
-    fields.push_back(all.substr(at, space - at));
-    if (space == std::string::npos) break;
-    at = space + 1;
-  }
-  return std::stol(fields[11]) + std::stol(fields[12]);
+// Nanoseconds the process has run on a CPU (first field of schedstat).
+double cpuNanos(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanos = 0;
+  schedstat >> nanos;
+  return nanos;
 }
 
 long peakRssKiB(pid_t pid) {
@@ -96,14 +88,13 @@ int main() {
   session.pump(200);
 
   // Idle CPU.
-  const long ticksBefore = cpuTicks(session.pid());
+  const double cpuBefore = cpuNanos(session.pid());
   const auto idleBegin = Clock::now();
   session.pump(10000);
   const double idleSeconds = micros(Clock::now() - idleBegin) / 1e6;
-  const long ticks = cpuTicks(session.pid()) - ticksBefore;
-  std::printf("idle CPU over %.1f s: %.3f%% of a core (budget 0.1%%)\n", idleSeconds,
-              100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) /
-                  idleSeconds);
+  const double cpu = cpuNanos(session.pid()) - cpuBefore;
+  std::printf("idle CPU over %.1f s: %.4f%% of a core (budget 0.1%%)\n", idleSeconds,
+              100.0 * cpu / 1e9 / idleSeconds);
 
   // Key to echo, bytes per echo, Enter to the port, bytes per result.
   std::vector<double> echoes, echoBytes, enterToPort, resultBytes;

@@ -68,8 +68,7 @@ int main() {
   std::vector<double> micros;
   micros.reserve(kCalls);
   {
-    kova::SerialLink link(
-        kova::PortTable({root + "/sys/class/tty", root + "/dev"}), [] {});
+    kova::SerialLink link(kova::PortTable({root + "/sys/class/tty", root + "/dev"}), [] {});
     link.open("1");
     for (int i = 0; i < kCalls; ++i) {
       const auto start = std::chrono::steady_clock::now();

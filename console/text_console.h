@@ -22,9 +22,9 @@ namespace kova {
 
 class TextConsole final : public Console, private LineInputHost {
  public:
-  // How long an idle pollKey waits in poll() for input (input or a signal
-  // ends the wait at once).
-  static constexpr int kIdleWaitMs = 50;
+  // How long an idle pollKey waits in poll() for input. Input or a signal
+  // ends the wait at once, so this only sets how often an idle program wakes.
+  static constexpr int kIdleWaitMs = 250;
 
   explicit TextConsole(TerminalPort& port);
   ~TextConsole() override;

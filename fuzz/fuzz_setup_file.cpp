@@ -75,22 +75,39 @@ bool sameSettings(const Settings& a, const Settings& b) {
          a.refWord == b.refWord && a.wordsPerHz == b.wordsPerHz;
 }
 
-// One directory for the run, holding the current input as KOVA.SET.
-const std::string& scratchDirectory() {
-  static const std::string directory = [] {
+// A directory for the run that holds the current input as KOVA.SET; removed
+// when the fuzzer exits.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
     char pattern[] = "/tmp/kova-fuzz-setup-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) fail("mkdtemp");
-    return std::string(pattern);
-  }();
-  return directory;
-}
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    ::unlink(filePath().c_str());
+    ::rmdir(path_.c_str());
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-void writeSetupFile(const std::uint8_t* data, std::size_t size) {
-  const std::string path = scratchDirectory() + "/KOVA.SET";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail("cannot write the scratch file");
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) fail("short write");
-  std::fclose(file);
+  const std::string& path() const { return path_; }
+  std::string filePath() const { return path_ + "/KOVA.SET"; }
+
+  void write(const std::uint8_t* data, std::size_t size) const {
+    std::FILE* file = std::fopen(filePath().c_str(), "wb");
+    if (file == nullptr) fail("cannot write the scratch file");
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) fail("short write");
+    std::fclose(file);
+  }
+
+ private:
+  std::string path_;
+};
+
+const ScratchDirectory& scratch() {
+  static const ScratchDirectory directory;
+  return directory;
 }
 
 }  // namespace
@@ -103,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (!fromMemory.stop) checkSettings(fromMemory.settings);
 
-  writeSetupFile(data, size);
+  scratch().write(data, size);
   const Outcome fromDisk = outcomeOf([&] {
     kova::StreamSlot slot;
-    Settings settings = kova::readSetupFile(slot, scratchDirectory());
+    Settings settings = kova::readSetupFile(slot, scratch().path());
     slot.close();
     return settings;
   });

@@ -25,7 +25,9 @@ namespace {
   }
 }
 
-bool lacksModemLines(int rc) { return rc == -ENOTTY || rc == -EINVAL; }
+bool lacksModemLines(int rc) {
+  return rc == -ENOTTY || rc == -EINVAL;
+}
 
 }  // namespace
 

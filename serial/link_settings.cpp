@@ -8,8 +8,8 @@ constexpr tcflag_t kInputFlags = IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | IST
                                  IGNCR | ICRNL | IXON | IXOFF | IXANY | IMAXBEL;
 constexpr tcflag_t kOutputFlags = OPOST | ONLCR | OCRNL | ONOCR | ONLRET;
 constexpr tcflag_t kLocalFlags = ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN;
-constexpr tcflag_t kControlFlags = CSIZE | PARENB | PARODD | CSTOPB | CREAD | CLOCAL | HUPCL |
-                                   CRTSCTS;
+constexpr tcflag_t kControlFlags =
+    CSIZE | PARENB | PARODD | CSTOPB | CREAD | CLOCAL | HUPCL | CRTSCTS;
 
 }  // namespace
 

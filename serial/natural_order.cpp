@@ -6,7 +6,9 @@
 namespace kova {
 namespace {
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // The run of characters at `pos` that are all digits or all not digits.
 std::string_view runAt(std::string_view text, std::size_t pos) {

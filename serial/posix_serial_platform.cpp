@@ -12,7 +12,9 @@
 namespace kova {
 namespace {
 
-int result(int rc) { return rc < 0 ? -errno : rc; }
+int result(int rc) {
+  return rc < 0 ? -errno : rc;
+}
 
 int setModemBits(int fd, unsigned long request, int bits) {
   return result(::ioctl(fd, request, &bits));

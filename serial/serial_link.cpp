@@ -61,9 +61,13 @@ SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak,
 
 // A destructor may not throw, so it waits for queued bytes without looking
 // for a Ctrl-Break.
-SerialLink::~SerialLink() { state_->close(nullptr); }
+SerialLink::~SerialLink() {
+  state_->close(nullptr);
+}
 
-bool SerialLink::isOpen() const { return state_->port != nullptr; }
+bool SerialLink::isOpen() const {
+  return state_->port != nullptr;
+}
 
 void SerialLink::open(std::string_view portText) {
   const std::string specification = portSpecification(portText);
@@ -110,7 +114,9 @@ void SerialLink::writeLine(std::string_view text) {
   flush();
 }
 
-void SerialLink::close() { state_->close(&state_->checkBreak); }
+void SerialLink::close() {
+  state_->close(&state_->checkBreak);
+}
 
 // A break during the wait leaves the link open with its bytes queued; the
 // stop's own close then finishes the wait and the release.

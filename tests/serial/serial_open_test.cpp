@@ -27,9 +27,18 @@ TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
     int port;
   };
   const Case cases[] = {
-      {"com1:9600,N,8,1,cs0,ds0", 1}, {"COM2:", 2}, {"cOm1:", 1}, {"Com2:x", 2},
-      {"com3:", 0},                   {"com0:", 0}, {"com1", 0},  {"com12:", 0},
-      {"com 1:", 0},                  {"lpt1:", 0}, {"", 0},      {"co1:", 0},
+      {"com1:9600,N,8,1,cs0,ds0", 1},
+      {"COM2:", 2},
+      {"cOm1:", 1},
+      {"Com2:x", 2},
+      {"com3:", 0},
+      {"com0:", 0},
+      {"com1", 0},
+      {"com12:", 0},
+      {"com 1:", 0},
+      {"lpt1:", 0},
+      {"", 0},
+      {"co1:", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(namedPort(c.specification), c.port) << c.specification;
 }

@@ -63,10 +63,9 @@ TEST_F(SerialWire, LineLongerThanTheTransmitQueueArrivesWhole) {
 TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {
   serial.open("1");
   const auto& calls = platform->calls;
-  const std::vector<std::string> openOrder = {"openDevice",      "checkTerminal",    "lockExclusive",
-                                              "setExclusive",    "getAttributes",    "setAttributesNow",
-                                              "getAttributes",   "assertDtr",        "assertRts",
-                                              "discardInput"};
+  const std::vector<std::string> openOrder = {
+      "openDevice",       "checkTerminal", "lockExclusive", "setExclusive", "getAttributes",
+      "setAttributesNow", "getAttributes", "assertDtr",     "assertRts",    "discardInput"};
   EXPECT_EQ(calls, openOrder);
   EXPECT_EQ(breakKey.checks, 1) << "open checks for a break once, at its end";
 
@@ -75,9 +74,9 @@ TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {
   platform->queueAnswers = {11, 6, 0};  // the port takes the bytes over two passes
   serial.close();
   const std::vector<std::string> closeOrder = {
-      "outputQueued",  "outputQueued",   "outputQueued", "setAttributesAfterDrain",
-      "discardInput",  "deassertDtr",    "deassertRts",  "clearExclusive",
-      "unlock",        "closeDevice"};
+      "outputQueued", "outputQueued", "outputQueued", "setAttributesAfterDrain",
+      "discardInput", "deassertDtr",  "deassertRts",  "clearExclusive",
+      "unlock",       "closeDevice"};
   EXPECT_EQ(calls, closeOrder);
   EXPECT_EQ(unit.readAvailable(), "F=2ABB4D86\r");
 }
