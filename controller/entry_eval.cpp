@@ -29,7 +29,6 @@ std::string eightHexDigits(std::int32_t word) {
 
 EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz) {
   EntryResult result;
-  result.badValue = false;
   if (!entryLine.empty() && entryLine.front() == '#') {
     // A raw word: never range-tested, never rejected.
     result.valueHz = textToNumber("&H" + std::string(hexEntryText(entryLine)));

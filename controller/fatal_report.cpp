@@ -29,6 +29,8 @@ std::string errorReportText(ErrorCode code, CodeSite site) {
   return text;
 }
 
-std::string breakReportText() { return std::string(kBreakText); }
+std::string breakReportText() {
+  return std::string(kBreakText);
+}
 
 }  // namespace kova

@@ -108,7 +108,9 @@ std::unique_ptr<SetupFile> SetupFile::fromBytes(std::string bytes) {
 
 SetupFile::SetupFile(int fd, std::string bytes) : fd_(fd), buffer_(std::move(bytes)) {}
 
-SetupFile::~SetupFile() { close(); }
+SetupFile::~SetupFile() {
+  close();
+}
 
 void SetupFile::close() {
   if (fd_ >= 0) ::close(fd_);

@@ -26,7 +26,9 @@ namespace {
 using kova::ErrorCode;
 using kova::FatalStop;
 
-[[noreturn]] void fail() { std::abort(); }
+[[noreturn]] void fail() {
+  std::abort();
+}
 
 // Runs `action`; a stop other than the two the scan may raise aborts. True
 // when the action returned.
@@ -86,9 +88,9 @@ void checkIntegerRoundTrip(const std::uint8_t* data, std::size_t size) {
   if (read != value) fail();
   // With the "&" mark the pattern reads as 32 bits; a negative value is
   // written as "-" and its magnitude, which stays a plain integer.
-  const std::string hex =
-      value < 0 ? "&H-" + kova::hexDigits(static_cast<std::int32_t>(0u - bits)) + "&"
-                : "&H" + kova::hexDigits(value) + "&";
+  const std::string hex = value < 0
+                              ? "&H-" + kova::hexDigits(static_cast<std::int32_t>(0u - bits)) + "&"
+                              : "&H" + kova::hexDigits(value) + "&";
   if (kova::textToNumber(hex) != static_cast<double>(value)) fail();
 }
 

@@ -19,13 +19,14 @@ namespace kova {
 namespace {
 
 // IEEE 754 double layout.
-constexpr int kDoubleSignificandSize = 53;  // Includes the hidden bit.
+constexpr int kDoubleSignificandSize = 53;          // Includes the hidden bit.
 constexpr int kDoublePhysicalSignificandSize = 52;  // Excludes the hidden bit.
 // A normal double is (hidden bit + fraction) * 2^(field - 1075), the
 // significand taken as a 53-bit integer.
 constexpr int kDoubleExponentBias = 1075;
 constexpr int kDoubleDenormalExponent = -1074;  // weight of a subnormal's last bit
-constexpr int kDoubleMaxExponent = 1023 - kDoublePhysicalSignificandSize;  // of the integer significand
+constexpr int kDoubleMaxExponent =
+    1023 - kDoublePhysicalSignificandSize;  // of the integer significand
 constexpr std::uint64_t kDoubleHiddenBit = std::uint64_t{1} << kDoublePhysicalSignificandSize;
 constexpr std::uint64_t kDoubleFractionMask = kDoubleHiddenBit - 1;
 constexpr std::uint64_t kDoubleSignMask = std::uint64_t{1} << 63;
@@ -91,13 +92,15 @@ Ext64 Ext64::fromParts(bool negative, std::uint64_t significand, int exponent) {
   return result;
 }
 
-Ext64 Ext64::fromUint64(std::uint64_t value) { return fromParts(false, value, 0); }
+Ext64 Ext64::fromUint64(std::uint64_t value) {
+  return fromParts(false, value, 0);
+}
 
 Ext64 Ext64::fromInt64(std::int64_t value) {
   const bool negative = value < 0;
   // The magnitude in unsigned arithmetic, so INT64_MIN has one too.
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                           : static_cast<std::uint64_t>(value);
   return fromParts(negative, magnitude, 0);
 }
 
@@ -188,6 +191,8 @@ double Ext64::toDouble() const {
   return std::bit_cast<double>(rounded.bits | (negative_ ? kDoubleSignMask : 0));
 }
 
-bool Ext64::fitsDouble() const { return !roundToDoubleBits(significand_, exponent_).overflow; }
+bool Ext64::fitsDouble() const {
+  return !roundToDoubleBits(significand_, exponent_).overflow;
+}
 
 }  // namespace kova

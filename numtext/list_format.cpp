@@ -28,7 +28,8 @@ std::string fixedForm(const DecimalDigits& decimal) {
   const std::string& digits = decimal.digits;
   const int n = static_cast<int>(digits.size());
   const int p = decimal.pointPos;
-  if (p <= 0) return "." + std::string(static_cast<std::size_t>(-p), '0') + digits;  // no 0 before the point
+  if (p <= 0)
+    return "." + std::string(static_cast<std::size_t>(-p), '0') + digits;  // no 0 before the point
   if (p < n) return digits.substr(0, p) + "." + digits.substr(p);
   return digits + std::string(static_cast<std::size_t>(p - n), '0');
 }

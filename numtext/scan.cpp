@@ -41,10 +41,18 @@ class Cursor {
   std::size_t end_;
 };
 
-bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool isInnerBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Hexadecimal or octal digit value, or -1.
 int digitValue(char c, unsigned base) {
@@ -60,13 +68,13 @@ int digitValue(char c, unsigned base) {
 // The parts of a decimal form, as the scan gathers them.
 struct DecimalParts {
   bool negative = false;
-  bool anyDigit = false;           // some significand digit, zero or not
+  bool anyDigit = false;  // some significand digit, zero or not
   bool point = false;
-  bool exponentPart = false;       // an E or D was consumed
-  std::uint64_t significand = 0;   // the first 18 digits from the first non-zero one
+  bool exponentPart = false;      // an E or D was consumed
+  std::uint64_t significand = 0;  // the first 18 digits from the first non-zero one
   int digitsTaken = 0;
-  int digitsBeforePoint = 0;       // from the first non-zero digit on
-  int zerosAfterPoint = 0;         // between the point and the first non-zero digit
+  int digitsBeforePoint = 0;  // from the first non-zero digit on
+  int zerosAfterPoint = 0;    // between the point and the first non-zero digit
   int exponent = 0;
 };
 
@@ -139,7 +147,8 @@ void decimalValue(const DecimalParts& parts, ScanResult& result) {
     result.overflow = true;
     return;
   }
-  const double value = magnitude.toDouble();  // nearest, ties to even; underflow gives 0 or subnormal
+  const double value =
+      magnitude.toDouble();  // nearest, ties to even; underflow gives 0 or subnormal
   result.value = parts.negative ? -value : value;
 }
 
@@ -232,6 +241,8 @@ double textToNumber(std::string_view text) {
   return result.value;
 }
 
-std::int32_t textToInt32(std::string_view text) { return roundToInt32(textToNumber(text)); }
+std::int32_t textToInt32(std::string_view text) {
+  return roundToInt32(textToNumber(text));
+}
 
 }  // namespace kova

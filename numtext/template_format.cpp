@@ -109,7 +109,8 @@ std::string formatField(const Field& field, double value) {
   const bool negative = decimal.sign == '-';
   const std::string digits = scaledDigits(decimal, field.decimals);
   const auto decimals = static_cast<std::size_t>(field.decimals);
-  std::string intDigits = digits.size() > decimals ? digits.substr(0, digits.size() - decimals) : "";
+  std::string intDigits =
+      digits.size() > decimals ? digits.substr(0, digits.size() - decimals) : "";
   std::string fraction = digits.substr(intDigits.size());
   fraction.insert(0, decimals - fraction.size(), '0');
 
@@ -136,7 +137,8 @@ std::string formatTemplate(std::string_view templateText, double value) {
   std::string text(templateText.substr(0, field.begin));
   text += formatField(field, value);
   const Field next = findField(templateText, field.end);
-  const std::size_t literalEnd = next.begin == std::string_view::npos ? templateText.size() : next.begin;
+  const std::size_t literalEnd =
+      next.begin == std::string_view::npos ? templateText.size() : next.begin;
   text += templateText.substr(field.end, literalEnd - field.end);
   return text;
 }

@@ -82,7 +82,9 @@ constexpr Uint128 multiplyWide(std::uint64_t a, std::uint64_t b) {
   return multiplyWidePortable(a, b);
 }
 
-constexpr WideQuotient divideWide(Uint128 n, std::uint64_t d) { return divideWidePortable(n, d); }
+constexpr WideQuotient divideWide(Uint128 n, std::uint64_t d) {
+  return divideWidePortable(n, d);
+}
 
 #endif
 

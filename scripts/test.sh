@@ -62,7 +62,7 @@ preset_stage() {
   local preset=$1
   cmake --preset "$preset" -DKOVA_WERROR="$werror" &&
     cmake --build --preset "$preset" -j"$jobs" &&
-    ctest --preset "$preset" -j"$jobs" --timeout "$test_timeout" --no-tests=error
+    ctest --preset "$preset" -j"$jobs" --output-on-failure --timeout "$test_timeout" --no-tests=error
 }
 
 # Build the fuzz targets, then run them all at once for fuzz_seconds each.

@@ -1,12 +1,13 @@
 // Evaluating a finished entry into its word, hex-box text and command.
 
+#include "controller/entry_eval.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "controller/entry_eval.h"
 #include "tests/controller/stop_capture.h"
 
 namespace kova {
@@ -42,6 +43,7 @@ void expectEntries(const EntryCase* begin, const EntryCase* end) {
 }
 
 TEST(EvaluateEntry, WorkedValuesOfTheExampleFile) {
+  // clang-format off
   const EntryCase cases[] = {
       {"Enter alone", "\r", 0, "00000000"},
       {"1", "1\r", 1, "00000055"},
@@ -55,10 +57,12 @@ TEST(EvaluateEntry, WorkedValuesOfTheExampleFile) {
       {"#0000FFFF", "#0000FFFF\r", -1, "FFFFFFFF"},
       {"#12G4", "#12G4\r", 18, "00000012"},
   };
+  // clang-format on
   expectEntries(std::begin(cases), std::end(cases));
 }
 
 TEST(EvaluateEntry, DecimalEntries) {
+  // clang-format off
   const EntryCase cases[] = {
       {"leading zeros", "00010000000\r", 10000000, "32F0AA49"},
       {"blanks anywhere", " 1 0 0 0 0 0 0 0 \r", 10000000, "32F0AA49"},
@@ -75,10 +79,12 @@ TEST(EvaluateEntry, DecimalEntries) {
       {"negative in range", "-25127552\r", -25127552, "80000032"},
       {"minus zero", "-0\r", 0, "00000000"},
   };
+  // clang-format on
   expectEntries(std::begin(cases), std::end(cases));
 }
 
 TEST(EvaluateEntry, HexEntries) {
+  // clang-format off
   const EntryCase cases[] = {
       {"lower case", "#2abb4d86\r", 716918150, "2ABB4D86"},
       {"16-bit rule, lowest", "#00008000\r", -32768, "FFFF8000"},
@@ -94,12 +100,14 @@ TEST(EvaluateEntry, HexEntries) {
       // The CR is the last character, so "#" and CR leave an empty text.
       {"only # and CR", "#\r", 0, "00000000"},
   };
+  // clang-format on
   expectEntries(std::begin(cases), std::end(cases));
 }
 
 // The product is rounded from its 64-bit significand, not first to a double:
 // here the double would be an exact .5 and round the other way.
 TEST(EvaluateEntry, WordRoundsFromTheExtendedProduct) {
+  // clang-format off
   const EntryCase cases[] = {
       {"3 x 333.8333333333333 is 1001.49999...", "3\r", 3, "000003E9", 333.8333333333333},
       {"7 x 143.21428571428572 is 1002.50000...1", "7\r", 7, "000003EB", 143.21428571428572},
@@ -108,6 +116,7 @@ TEST(EvaluateEntry, WordRoundsFromTheExtendedProduct) {
       {"3.5 to 4", "7\r", 7, "00000004", 0.5},
       {"-2.5 to -2", "-5\r", -5, "FFFFFFFE", 0.5},
   };
+  // clang-format on
   expectEntries(std::begin(cases), std::end(cases));
 }
 

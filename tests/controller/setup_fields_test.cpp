@@ -45,6 +45,7 @@ void expectFields(const SettingsCase& c) {
 }
 
 TEST(SetupFields, LineEndsAndSeparators) {
+  // clang-format off
   const SettingsCase cases[] = {
       {"CR LF", "1\r\n8388608.0\r\n2ABB4D86\r\n"s, {}, "1", 8388608, "2ABB4D86"},
       {"CR alone", "1\r8388608.0\r2ABB4D86\r"s, {}, "1", 8388608, "2ABB4D86"},
@@ -65,10 +66,12 @@ TEST(SetupFields, LineEndsAndSeparators) {
       {"text after the third value", "1\r\n8388608\r\n2ABB4D86,extra\r\nmore\r\n\"open"s, {}, "1",
        8388608, "2ABB4D86"},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c);
 }
 
 TEST(SetupFields, NumberField) {
+  // clang-format off
   const SettingsCase cases[] = {
       {"tie to even down", "1\r\n8388608.5\r\n2ABB4D86"s, {}, "1", 8388608, "2ABB4D86"},
       {"tie to even up", "1\r\n8388609.5\r\n2ABB4D86"s, {}, "1", 8388610, "2ABB4D86"},
@@ -85,10 +88,12 @@ TEST(SetupFields, NumberField) {
       {"type mark not met", "1\r\n70000%\r\n2ABB4D86"s, ErrorCode::kTypeMismatch},
       {"type mark met", "1\r\n8388608&\r\n2ABB4D86"s, {}, "1", 8388608, "2ABB4D86"},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c);
 }
 
 TEST(SetupFields, TextFieldBlanksAndQuotes) {
+  // clang-format off
   const SettingsCase cases[] = {
       {"blanks around", "  1  \r\n8388608\r\n   2ABB4D86   \r\n"s, {}, "1", 8388608, "2ABB4D86"},
       // Tabs go only in front; a trailing tab stays.
@@ -106,10 +111,12 @@ TEST(SetupFields, TextFieldBlanksAndQuotes) {
       // A quote means nothing in a number field: no number, so 0.
       {"quoted number", "1\r\n\"8388608\"\r\n2ABB4D86"s, {}, "1", 0, "2ABB4D86"},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c);
 }
 
 TEST(SetupFields, NulAndEndOfFileMark) {
+  // clang-format off
   const SettingsCase cases[] = {
       {"NULs dropped", "1\0\r\n83886\0""08\r\n2ABB\0""4D86\r\n"s, {}, "1", 8388608, "2ABB4D86"},
       {"NUL inside quotes", "\"1\0\"\r\n8388608\r\n2ABB4D86"s, {}, "1", 8388608, "2ABB4D86"},
@@ -120,10 +127,12 @@ TEST(SetupFields, NulAndEndOfFileMark) {
       // A NUL is a character: the third field is there, and empty.
       {"NUL as third field", "1\r\n8388608\r\n\0"s, {}, "1", 8388608, ""},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c);
 }
 
 TEST(SetupFields, MissingValues) {
+  // clang-format off
   const SettingsCase cases[] = {
       {"empty file", ""s, ErrorCode::kInputPastEndOfFile},
       {"blanks only", "     "s, ErrorCode::kInputPastEndOfFile},
@@ -133,6 +142,7 @@ TEST(SetupFields, MissingValues) {
       // An empty line is a field, not the end.
       {"empty third line", "1\r\n8388608\r\n\r\n"s, {}, "1", 8388608, ""},
   };
+  // clang-format on
   for (const auto& c : cases) expectFields(c);
 }
 
@@ -145,6 +155,7 @@ struct DerivedCase {
 };
 
 TEST(SetupFields, RefWordAndWordsPerHz) {
+  // clang-format off
   const DerivedCase cases[] = {
       {"example", "1\r\n8388608.0\r\n2ABB4D86\r\n"s, {}, 716918150, kExampleWordsPerHz},
       {"lower case word", "1\r\n8388608\r\n2abb4d86"s, {}, 716918150, kExampleWordsPerHz},
@@ -161,6 +172,7 @@ TEST(SetupFields, RefWordAndWordsPerHz) {
       {"both 0", "1\r\n0\r\n0"s, ErrorCode::kOverflow},
       {"both empty", "1\r\n\r\n\r\n"s, ErrorCode::kOverflow},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = SetupFile::fromBytes(c.bytes);
@@ -185,7 +197,9 @@ TEST(SetupFields, EachFieldStartsWhereThePreviousEnded) {
 }
 
 TEST(SetupFields, EndOfFileMarkIsFinal) {
-  auto file = SetupFile::fromBytes("1\x1A""2"s);
+  auto file = SetupFile::fromBytes(
+      "1\x1A"
+      "2"s);
   EXPECT_EQ(readTextField(*file), "1");
   EXPECT_EQ(file->peekByte(), -1);
   EXPECT_EQ(file->takeByte(), -1);
@@ -202,6 +216,7 @@ struct LimitCase {
 TEST(SetupFields, FieldByteLimit) {
   constexpr std::size_t kLimit = SetupFile::kFieldByteLimit;
   const std::string tail = "\r\n8388608\r\n2ABB4D86\r\n";
+  // clang-format off
   const LimitCase cases[] = {
       {"100 kB of digits", std::string(100000, '7'), ErrorCode::kOutOfStringSpace},
       {"100 kB of NULs", std::string(100000, '\0'), ErrorCode::kOutOfStringSpace},
@@ -218,6 +233,7 @@ TEST(SetupFields, FieldByteLimit) {
            std::string(kLimit - 12, ' ') + "2ABB4D86\r\n",
        {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto file = SetupFile::fromBytes(c.bytes);

@@ -42,8 +42,10 @@ TEST(Ext64Multiply, RoundsToNearestTiesToEven) {
   const ProductCase cases[] = {
       // 1.5 * 2^63 times an odd significand: the 127-bit product drops 63 bits
       // that read exactly 1000...0, a tie.
-      {"tie, kept bits even: stays", 0xC000000000000000u, 0x8000000000000003u, 0xC000000000000004u, 63},
-      {"tie, kept bits odd: rounds up", 0xC000000000000000u, 0x8000000000000001u, 0xC000000000000002u, 63},
+      {"tie, kept bits even: stays", 0xC000000000000000u, 0x8000000000000003u, 0xC000000000000004u,
+       63},
+      {"tie, kept bits odd: rounds up", 0xC000000000000000u, 0x8000000000000001u,
+       0xC000000000000002u, 63},
       {"just above the tie: up", 0xC000000000000001u, 0x8000000000000001u, 0xC000000000000003u, 63},
       {"exact power of two", kTop, kTop, kTop, 63},
       {"tiny rest: down", 0x8000000000000001u, 0x8000000000000001u, 0x8000000000000002u, 63},
@@ -93,8 +95,9 @@ TEST(Ext64Divide, QuotientsAndStops) {
 }
 
 TEST(Ext64FromDouble, IsExactForEveryKindOfDouble) {
-  const double values[] = {1.0, -1.0, 0.1, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, DBL_MIN - DBL_TRUE_MIN,
-                           8388608.0, -2147483648.0};
+  const double values[] = {
+      1.0,       -1.0,         0.1, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, DBL_MIN - DBL_TRUE_MIN,
+      8388608.0, -2147483648.0};
   for (const double value : values) {
     EXPECT_EQ(Ext64::fromDouble(value).toDouble(), value) << value;
   }
@@ -127,15 +130,16 @@ TEST(Ext64ToDouble, RoundsNearestTiesToEvenWithSubnormals) {
   const DoubleCase cases[] = {
       {"2^53 + 1: tie, to the even 2^53", (kTop >> 10) | 1, 0, 9007199254740992.0, false},
       {"2^53 + 3: tie, to the even 2^53 + 4", (kTop >> 10) | 3, 0, 9007199254740996.0, false},
-      {"2^53 + 1 + 2^-10: above the tie", ((kTop >> 10) | 1) << 10 | 1, -10, 9007199254740994.0, false},
+      {"2^53 + 1 + 2^-10: above the tie", ((kTop >> 10) | 1) << 10 | 1, -10, 9007199254740994.0,
+       false},
       {"all ones: rounds up to 2^64", kAllOnes, 0, 18446744073709551616.0, false},
       {"largest double, exact", 0xFFFFFFFFFFFFF800u, 960, maxDouble, false},
       {"just below 2^1024 - 2^970: largest double", 0xFFFFFFFFFFFFFBFFu, 960, maxDouble, false},
       {"2^1024 - 2^970: overflow", 0xFFFFFFFFFFFFFC00u, 960, 0.0, true},
       {"2^1024: overflow", kTop, 961, 0.0, true},
       {"smallest normal, exact", kTop, -1085, DBL_MIN, false},
-      {"2^-1022 - 2^-1075: tie, up to the even smallest normal", 0xFFFFFFFFFFFFF800u, -1086, DBL_MIN,
-       false},
+      {"2^-1022 - 2^-1075: tie, up to the even smallest normal", 0xFFFFFFFFFFFFF800u, -1086,
+       DBL_MIN, false},
       {"2^-1022 - 2^-1075 - tiny: the largest subnormal", 0xFFFFFFFFFFFFF7FFu, -1086,
        DBL_MIN - DBL_TRUE_MIN, false},
       {"largest subnormal", 0xFFFFFFFFFFFFF000u, -1086, DBL_MIN - DBL_TRUE_MIN, false},
@@ -155,7 +159,8 @@ TEST(Ext64ToDouble, RoundsNearestTiesToEvenWithSubnormals) {
                 ErrorCode::kOverflow)
           << c.corner;
     } else {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(value.toDouble()), std::bit_cast<std::uint64_t>(c.expected))
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(value.toDouble()),
+                std::bit_cast<std::uint64_t>(c.expected))
           << c.corner;
       EXPECT_EQ(ext(c.significand, c.exponent, true).toDouble(), -c.expected) << c.corner;
     }
@@ -177,7 +182,8 @@ Dyadic dyadicOf(double value) {  // value >= 0, finite
 bool isNearestDouble(const Exact& v, double d) {
   const std::optional<Dyadic> below =
       d > 0 ? std::optional<Dyadic>(dyadicOf(std::nextafter(d, 0.0))) : std::nullopt;
-  const Dyadic above = d == DBL_MAX ? Dyadic{BigUint(1), 1024} : dyadicOf(std::nextafter(d, DBL_MAX));
+  const Dyadic above =
+      d == DBL_MAX ? Dyadic{BigUint(1), 1024} : dyadicOf(std::nextafter(d, DBL_MAX));
   return test::isNearest(v, dyadicOf(d), below, above, (std::bit_cast<std::uint64_t>(d) & 1u) == 0);
 }
 
@@ -228,9 +234,15 @@ TEST(Ext64Oracle, DoublesAreCorrectlyRounded) {
     // Exponents across the double range, weighted to its two ends.
     int e = 0;
     switch (i % 3) {
-      case 0: e = random.between(-1150, 970); break;
-      case 1: e = random.between(-1145, -1080); break;
-      default: e = random.between(955, 965); break;
+      case 0:
+        e = random.between(-1150, 970);
+        break;
+      case 1:
+        e = random.between(-1145, -1080);
+        break;
+      default:
+        e = random.between(955, 965);
+        break;
     }
     const Ext64 value = ext(a, e);
     const Exact exact{BigUint(a), BigUint(1), e};

@@ -24,10 +24,7 @@ TEST(FormatListItem, Integers) {
     std::int32_t value;
     const char* text;
   } cases[] = {
-      {8388608, " 8388608 "},
-      {0, " 0 "},
-      {-5, "-5 "},
-      {-2147483647 - 1, "-2147483648 "},
+      {8388608, " 8388608 "},       {0, " 0 "}, {-5, "-5 "}, {-2147483647 - 1, "-2147483648 "},
       {2147483647, " 2147483647 "},
   };
   for (const auto& c : cases) EXPECT_EQ(formatListItem(c.value), c.text) << c.value;
@@ -122,9 +119,9 @@ TEST(DecimalDigits, Corners) {
       {-123.0, '-', "123", 3},
       {0.1, ' ', "1", 0},
       {1E22, ' ', "1", 23},
-      {1E23, ' ', "9999999999999999", 23},  // the double lies just below 10^23
+      {1E23, ' ', "9999999999999999", 23},          // the double lies just below 10^23
       {1.0 - 0x1p-53, ' ', "9999999999999999", 0},  // 0.99999999999999988898: last digit up
-      {1E24, ' ', "1", 25},  // 999999999999999983222784: up to the next power of ten
+      {1E24, ' ', "1", 25},    // 999999999999999983222784: up to the next power of ten
       {1E-14, ' ', "1", -13},  // 0.01 units of the 16th digit below 10^-14
       {DBL_MAX, ' ', "1797693134862316", 309},
       {DBL_TRUE_MIN, ' ', "4940656458412465", -323},
@@ -150,9 +147,15 @@ TEST(DecimalDigits, MatchesHalfUpRoundingExceptAtNearTies) {
   for (int i = 0; i < 200000; ++i) {
     double value = 0;
     switch (i % 3) {
-      case 0: value = std::bit_cast<double>(random() & 0x7FEFFFFFFFFFFFFFu); break;  // any finite
-      case 1: value = static_cast<double>(random() % 100000000000u) / 1000.0; break;
-      default: value = static_cast<double>(random() % 100000) / static_cast<double>(random() % 1000 + 1); break;
+      case 0:
+        value = std::bit_cast<double>(random() & 0x7FEFFFFFFFFFFFFFu);
+        break;  // any finite
+      case 1:
+        value = static_cast<double>(random() % 100000000000u) / 1000.0;
+        break;
+      default:
+        value = static_cast<double>(random() % 100000) / static_cast<double>(random() % 1000 + 1);
+        break;
     }
     if (value == 0.0) continue;
     char exact[64];
@@ -176,9 +179,11 @@ TEST(DecimalDigits, MatchesHalfUpRoundingExceptAtNearTies) {
     if (d.digits == rounded && d.pointPos == pointPos) continue;
     ++nearTies;
     const int restUnits = std::stoi(rest.substr(0, 4));  // in 10^-4 units of the 16th digit
-    ASSERT_LE(std::abs(restUnits - 5000), 50) << exact << " gave " << d.digits << " at " << d.pointPos;
+    ASSERT_LE(std::abs(restUnits - 5000), 50)
+        << exact << " gave " << d.digits << " at " << d.pointPos;
   }
-  std::printf("DecimalDigits: %d of 200000 values differ from half-up rounding (near ties)\n", nearTies);
+  std::printf("DecimalDigits: %d of 200000 values differ from half-up rounding (near ties)\n",
+              nearTies);
   EXPECT_LT(nearTies, 200);
 }
 

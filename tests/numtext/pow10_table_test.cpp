@@ -1,9 +1,10 @@
 // Every scaling constant against the exact power of ten, computed here with
 // big integers.
 
+#include "numtext/pow10_table.h"
+
 #include <gtest/gtest.h>
 
-#include "numtext/pow10_table.h"
 #include "tests/numtext/big_uint.h"
 
 namespace kova {

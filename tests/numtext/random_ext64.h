@@ -20,7 +20,8 @@ class RandomSignificands {
     switch (random_() % 4) {
       case 0: {  // a few bits set: exact ties and short products
         std::uint64_t value = kTop;
-        for (int bits = static_cast<int>(random_() % 4); bits > 0; --bits) value |= std::uint64_t{1} << (random_() % 63);
+        for (int bits = static_cast<int>(random_() % 4); bits > 0; --bits)
+          value |= std::uint64_t{1} << (random_() % 63);
         return value;
       }
       case 1: {  // just below or above a power of two

@@ -83,16 +83,19 @@ TEST(RoundToInt32, FromTheFull64BitSignificand) {
       {"just below one half", false, ~std::uint64_t{0}, -65, 0},
       // 2^31 - 1/2 - 2^-33 stays below the tie.
       {"below 2^31 - 1/2", false, (std::uint64_t{0xFFFFFFFF} << 32) - 1, -33, 2147483647},
-      {"2^31 - 1/2: tie to the even 2^31", false, std::uint64_t{0xFFFFFFFF} << 32, -33, std::nullopt},
-      {"-(2^31 + 1/2): tie to the even -2^31", true, std::uint64_t{0x100000001} << 31, -32, -2147483648},
-      {"just beyond -(2^31 + 1/2)", true, (std::uint64_t{0x100000001} << 31) + 1, -32, std::nullopt},
+      {"2^31 - 1/2: tie to the even 2^31", false, std::uint64_t{0xFFFFFFFF} << 32, -33,
+       std::nullopt},
+      {"-(2^31 + 1/2): tie to the even -2^31", true, std::uint64_t{0x100000001} << 31, -32,
+       -2147483648},
+      {"just beyond -(2^31 + 1/2)", true, (std::uint64_t{0x100000001} << 31) + 1, -32,
+       std::nullopt},
       {"2^63: far out", false, kTop, 0, std::nullopt},
       {"tiny", true, kTop, -200, 0},
   };
   for (const ExtRoundCase& c : cases) {
     std::int32_t result = 0;
-    const auto stop =
-        stopOf([&] { result = roundToInt32(Ext64::fromParts(c.negative, c.significand, c.exponent)); });
+    const auto stop = stopOf(
+        [&] { result = roundToInt32(Ext64::fromParts(c.negative, c.significand, c.exponent)); });
     if (c.expected) {
       EXPECT_EQ(stop, std::nullopt) << c.corner;
       EXPECT_EQ(result, *c.expected) << c.corner;
@@ -111,7 +114,8 @@ TEST(RoundToInt32Oracle, RandomValuesAroundTheRange) {
     const bool negative = random.coin();
     const Exact magnitude{BigUint(significand), BigUint(1), exponent};
     std::int32_t result = 0;
-    const auto stop = stopOf([&] { result = roundToInt32(Ext64::fromParts(negative, significand, exponent)); });
+    const auto stop =
+        stopOf([&] { result = roundToInt32(Ext64::fromParts(negative, significand, exponent)); });
     if (stop) {
       ++stops;
       ASSERT_EQ(*stop, ErrorCode::kOverflow);
@@ -119,14 +123,17 @@ TEST(RoundToInt32Oracle, RandomValuesAroundTheRange) {
       // or for a negative value beyond 2^31 + 1/2 (a tie goes to -2^31).
       const Dyadic limit{BigUint(negative ? 0x100000001u : 0xFFFFFFFFu), -1};
       const auto order = test::compare(magnitude, limit);
-      ASSERT_TRUE(negative ? order > 0 : order >= 0) << std::hex << significand << " " << std::dec << exponent;
+      ASSERT_TRUE(negative ? order > 0 : order >= 0)
+          << std::hex << significand << " " << std::dec << exponent;
       continue;
     }
     ASSERT_TRUE(result == 0 || (result < 0) == negative);
     const std::uint64_t n = result < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(result)
                                        : static_cast<std::uint64_t>(result);
-    const std::optional<Dyadic> below = n > 0 ? std::optional<Dyadic>(Dyadic{BigUint(n - 1), 0}) : std::nullopt;
-    ASSERT_TRUE(test::isNearest(magnitude, Dyadic{BigUint(n), 0}, below, Dyadic{BigUint(n + 1), 0}, n % 2 == 0))
+    const std::optional<Dyadic> below =
+        n > 0 ? std::optional<Dyadic>(Dyadic{BigUint(n - 1), 0}) : std::nullopt;
+    ASSERT_TRUE(test::isNearest(magnitude, Dyadic{BigUint(n), 0}, below, Dyadic{BigUint(n + 1), 0},
+                                n % 2 == 0))
         << std::hex << significand << " " << std::dec << exponent << " -> " << result;
   }
   EXPECT_GT(stops, 1000);

@@ -17,7 +17,9 @@ namespace {
 
 using test::stopOf;
 
-std::string hex(const std::string& digits) { return "&H" + digits; }
+std::string hex(const std::string& digits) {
+  return "&H" + digits;
+}
 
 struct NumberCase {
   std::string text;
@@ -78,7 +80,11 @@ TEST(TextToNumber, DecimalForms) {
       {"123.456E2", 12345.6, {}},
       {"1e+03", 1000, {}},
       {"2.5D-1", 0.25, {}},
-      {std::string("12\0" "3", 4), 12, {}},  // a NUL ends the scan
+      {std::string("12\0"
+                   "3",
+                   4),
+       12,
+       {}},  // a NUL ends the scan
       {"12\b3", 12, {}},
       // Digits beyond the 18th are not used: the truncated significand times
       // ten is an exact tie between two doubles and goes to the even one,
@@ -167,9 +173,9 @@ TEST(TextToNumber, PrefixedForms) {
 TEST(TextToNumber, ExaminesAtMost255CharactersAfterTheLeadingBlanks) {
   const std::string zeros254(254, '0');
   const NumberCase cases[] = {
-      {zeros254 + "7", 7, {}},           // the 255th character counts
-      {zeros254 + "07", 0, {}},          // the 256th does not
-      {"    " + zeros254 + "7", 7, {}},  // leading blanks are not counted
+      {zeros254 + "7", 7, {}},                             // the 255th character counts
+      {zeros254 + "07", 0, {}},                            // the 256th does not
+      {"    " + zeros254 + "7", 7, {}},                    // leading blanks are not counted
       {std::string(251, '0') + "5.0%", 0, kTypeMismatch},  // the mark is the 255th
       {std::string(252, '0') + "5.0%", 5, {}},             // the mark lies beyond
       {"&H" + zeros254 + "F", 15, {}},                     // counted after the prefix
@@ -188,18 +194,12 @@ TEST(ScanNumber, FlagsAndStopPosition) {
     std::size_t stop;
   };
   const FlagCase cases[] = {
-      {"123", true, true, 3},
-      {"123 x", true, true, 4},
-      {"70000", true, false, 5},
-      {"-2147483648", true, false, 11},
-      {"2147483648", false, false, 10},
-      {"5.0", false, false, 3},
-      {"1E2", false, false, 3},
-      {"", false, false, 0},
-      {"100%rest", true, true, 4},
-      {"&HFFFF", true, true, 6},
-      {"&HFFFFFFFF", false, false, 10},
-      {"&H2ABB4D86 ", true, false, 10},
+      {"123", true, true, 3},           {"123 x", true, true, 4},
+      {"70000", true, false, 5},        {"-2147483648", true, false, 11},
+      {"2147483648", false, false, 10}, {"5.0", false, false, 3},
+      {"1E2", false, false, 3},         {"", false, false, 0},
+      {"100%rest", true, true, 4},      {"&HFFFF", true, true, 6},
+      {"&HFFFFFFFF", false, false, 10}, {"&H2ABB4D86 ", true, false, 10},
   };
   for (const FlagCase& c : cases) {
     const ScanResult result = scanNumber(c.text);

@@ -16,7 +16,9 @@ namespace {
 
 using test::BigUint;
 
-BigUint wide(Uint128 value) { return BigUint(value.high).shiftedLeft(64) + BigUint(value.low); }
+BigUint wide(Uint128 value) {
+  return BigUint(value.high).shiftedLeft(64) + BigUint(value.low);
+}
 
 // Operands at the carries between the 32-bit halves, plus random ones.
 std::vector<std::uint64_t> operands() {
@@ -51,7 +53,8 @@ TEST(WideInt, PortableQuotientAndRemainderAreExact) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::uint64_t d = values[i] | (values[i] == 0 ? 1u : 0u);
     const std::uint64_t high = values[(i * 7 + 3) % values.size()] % d;  // below d
-    for (const std::uint64_t low : {std::uint64_t{0}, ~std::uint64_t{0}, values[(i * 13) % values.size()]}) {
+    for (const std::uint64_t low :
+         {std::uint64_t{0}, ~std::uint64_t{0}, values[(i * 13) % values.size()]}) {
       const Uint128 n{high, low};
       const WideQuotient division = divideWidePortable(n, d);
       ASSERT_LT(division.remainder, d);

@@ -33,7 +33,8 @@ namespace {
 using test::stopOf;
 
 long double x87(const Ext64& value) {
-  const long double magnitude = std::ldexp(static_cast<long double>(value.significand()), value.exponent());
+  const long double magnitude =
+      std::ldexp(static_cast<long double>(value.significand()), value.exponent());
   return value.isNegative() ? -magnitude : magnitude;
 }
 
@@ -49,10 +50,14 @@ bool same(const Ext64& value, long double x) {
          value.isNegative() == ((signExponent & 0x8000) != 0);
 }
 
-bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The x87 reading of a double conversion: 2^1024 - 2^970 and above become infinite.
-bool overflowsDouble(long double x) { return std::isinf(static_cast<double>(x)); }
+bool overflowsDouble(long double x) {
+  return std::isinf(static_cast<double>(x));
+}
 
 // The x87 form of the conversion to a 32-bit integer: nearest, ties to even
 // (the default rounding mode), the range judged on the rounded value.
@@ -79,7 +84,9 @@ struct Tally {
     ++compared;
     differences += same ? 0 : 1;
   }
-  ~Tally() { std::printf("x87 %-28s %9ld compared, %ld differences\n", name, compared, differences); }
+  ~Tally() {
+    std::printf("x87 %-28s %9ld compared, %ld differences\n", name, compared, differences);
+  }
 };
 
 TEST(X87Reference, Products) {
@@ -113,10 +120,18 @@ TEST(X87Reference, ConversionsToDouble) {
   for (int i = 0; i < 2000000; ++i) {
     int exponent = 0;
     switch (i % 4) {
-      case 0: exponent = random.between(-1150, 970); break;
-      case 1: exponent = random.between(-1140, -1080); break;  // subnormal results
-      case 2: exponent = random.between(955, 965); break;      // the overflow threshold
-      default: exponent = random.between(-13, -9); break;      // around 2^53
+      case 0:
+        exponent = random.between(-1150, 970);
+        break;
+      case 1:
+        exponent = random.between(-1140, -1080);
+        break;  // subnormal results
+      case 2:
+        exponent = random.between(955, 965);
+        break;  // the overflow threshold
+      default:
+        exponent = random.between(-13, -9);
+        break;  // around 2^53
     }
     const Ext64 value = Ext64::fromParts(random.coin(), random.next(), exponent);
     const long double x = x87(value);
@@ -128,7 +143,8 @@ TEST(X87Reference, ConversionsToDouble) {
     const double d = value.toDouble();
     subnormals += std::fpclassify(d) == FP_SUBNORMAL ? 1 : 0;
     tally.check(value.fitsDouble() && sameDouble(d, static_cast<double>(x)));
-    ASSERT_EQ(tally.differences, 0) << std::hex << value.significand() << std::dec << " * 2^" << exponent;
+    ASSERT_EQ(tally.differences, 0)
+        << std::hex << value.significand() << std::dec << " * 2^" << exponent;
   }
   std::printf("x87 to double: %ld overflows, %ld subnormal results\n", overflows, subnormals);
   EXPECT_GT(overflows, 1000);
@@ -143,7 +159,8 @@ TEST(X87Reference, RoundingToInt32) {
     const int exponent = i % 2 == 0 ? random.between(-66, -30) : random.between(-33, -32);
     const Ext64 value = Ext64::fromParts(random.coin(), random.next(), exponent);
     tally.check(extRoundToInt32(value) == x87RoundToInt32(x87(value)));
-    ASSERT_EQ(tally.differences, 0) << std::hex << value.significand() << std::dec << " * 2^" << exponent;
+    ASSERT_EQ(tally.differences, 0)
+        << std::hex << value.significand() << std::dec << " * 2^" << exponent;
   }
 }
 
@@ -154,15 +171,16 @@ TEST(X87Reference, TuningWordProducts) {
   Tally tally{"tuning word products"};
   for (int i = 0; i < 500000; ++i) {
     const auto refWord = static_cast<std::int32_t>(random.raw());
-    const auto refHz = static_cast<std::int32_t>(random.raw() % 2 == 0 ? random.raw() : random.raw() % 100000000);
+    const auto refHz =
+        static_cast<std::int32_t>(random.raw() % 2 == 0 ? random.raw() : random.raw() % 100000000);
     if (refHz == 0) continue;
     const double wordsPerHz = (Ext64::fromInt64(refWord) / Ext64::fromInt64(refHz)).toDouble();
     const double x87WordsPerHz = static_cast<double>(static_cast<long double>(refWord) / refHz);
     tally.check(sameDouble(wordsPerHz, x87WordsPerHz));
 
     char entry[40];
-    std::snprintf(entry, sizeof entry, "%d.%0*d\r", random.between(-30000000, 21000000), random.between(1, 6),
-                  random.between(0, 999999));
+    std::snprintf(entry, sizeof entry, "%d.%0*d\r", random.between(-30000000, 21000000),
+                  random.between(1, 6), random.between(0, 999999));
     const double valueHz = textToNumber(entry);
     const Ext64 product = Ext64::fromDouble(wordsPerHz) * Ext64::fromDouble(valueHz);
     const long double x87Product = static_cast<long double>(wordsPerHz) * valueHz;
@@ -193,7 +211,8 @@ TEST(X87Reference, ScalingByPowersOfTen) {
   test::RandomSignificands random(16);
   Tally tally{"scaling by 10^n"};
   for (int i = 0; i < 1000000; ++i) {
-    const std::uint64_t significand = i % 2 == 0 ? random.raw() % 1000000000000000000u : random.next();
+    const std::uint64_t significand =
+        i % 2 == 0 ? random.raw() % 1000000000000000000u : random.next();
     const int scale = random.between(-kMaxPow10Scale, kMaxPow10Scale);
     const Ext64 start = Ext64::fromUint64(significand);
     tally.check(same(scaleByPowerOfTen(start, scale), x87Scale(x87(start), scale)));
@@ -270,7 +289,9 @@ TEST(X87Reference, TextToNumber) {
 
 #else
 
-TEST(X87Reference, NeedsTheX87ExtendedFormat) { GTEST_SKIP() << "long double is not the x87 extended format here"; }
+TEST(X87Reference, NeedsTheX87ExtendedFormat) {
+  GTEST_SKIP() << "long double is not the x87 extended format here";
+}
 
 #endif
 
