@@ -31,37 +31,40 @@ int pointPosOfPowerOfTwo(int e) {
 
 }  // namespace
 
-// Step 1: zero. Step 2: sign and magnitude. Step 3: scale the magnitude into
-// [0.1, 1). Step 4: the 64-bit fraction plus 922 units. Step 5: cut 16
-// digits. Step 6: drop trailing zeros.
 DecimalDigits DecimalDigits::of(double value) {
+  // Step 1: zero of either sign is the default record; otherwise the sign,
+  // and the magnitude from here on.
   DecimalDigits result;
   if (value == 0.0) return result;
   result.sign = value < 0.0 ? '-' : ' ';
   const Ext64 magnitude = Ext64::fromDouble(std::fabs(value));
 
-  // The magnitude lies in [2^e, 2^(e+1)) with e = exponent + 63, so p from
-  // 2^e is its point position or one less, and m * 10^-p lies in [0.1, 2).
+  // Step 2: scale into [0.1, 1) with the 64-bit products. The magnitude m lies in
+  // [2^e, 2^(e+1)) with e = exponent + 63; the point position p of 2^e is that of m
+  // or one less, so m * 10^-p lies in [0.1, 2).
   int pointPos = pointPosOfPowerOfTwo(magnitude.exponent() + 63);
   Ext64 scaled = scaleByPowerOfTen(magnitude, -pointPos);
   if (scaled.exponent() >= -63) {  // scaled >= 1: one place more
     ++pointPos;
     scaled = scaleByPowerOfTen(magnitude, -pointPos);
   }
-  // Now 0.1 <= scaled < 1 up to the rounding of the products, which the 922
-  // units below more than cover at 0.1. The fraction is scaled * 2^64, its
-  // bits below 2^-64 cut off; the shift is 0 to 3.
+  // Step 3: the 64-bit fixed-point fraction, scaled * 2^64 with the bits below 2^-64
+  // cut off (a shift of 0 to 3). Now 0.1 <= scaled < 1 up to the rounding of the
+  // products, which the 922 units below more than cover at 0.1.
   const int shift = -64 - scaled.exponent();
   assert(shift >= 0 && shift <= 3);
   std::uint64_t fraction = scaled.significand() >> shift;
 
+  // Step 4: half a unit of the 16th digit, less a hair; a carry out of the
+  // fraction is a value that rounds up to the next power of ten.
   fraction += kHalfUnitOfSixteenthDigit;
-  if (fraction < kHalfUnitOfSixteenthDigit) {  // carried past 1: rounds up to 10^pointPos
+  if (fraction < kHalfUnitOfSixteenthDigit) {
     result.digits = "1";
     result.pointPos = pointPos + 1;
     return result;
   }
-  // Each digit is the integer part of ten times the remaining fraction.
+  // Step 5: each digit is the integer part of ten times the remaining
+  // fraction; trailing zeros are dropped.
   std::string digits;
   for (int i = 0; i < kSignificantDigits; ++i) {
     const Uint128 tenfold = multiplyWide(fraction, 10);

@@ -147,8 +147,8 @@ void decimalValue(const DecimalParts& parts, ScanResult& result) {
     result.overflow = true;
     return;
   }
-  const double value =
-      magnitude.toDouble();  // nearest, ties to even; underflow gives 0 or subnormal
+  // Nearest, ties to even; below the double range a subnormal or 0, silently.
+  const double value = magnitude.toDouble();
   result.value = parts.negative ? -value : value;
 }
 

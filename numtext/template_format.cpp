@@ -72,7 +72,7 @@ std::string scaledDigits(const DecimalDigits& decimal, int decimals) {
   return digits;
 }
 
-// Step 4 and 5 layout: sign, integer digits (or the 0), point, decimals.
+// Fixed layout: fill, sign, integer digits (or the 0), point, decimals.
 std::string fixedLayout(bool negative, const std::string& intDigits, const std::string& fraction,
                         const Field& field, int fill) {
   std::string text(static_cast<std::size_t>(std::max(fill, 0)), ' ');
@@ -82,12 +82,14 @@ std::string fixedLayout(bool negative, const std::string& intDigits, const std::
   return text;
 }
 
-// Step 6: one position for the sign, the others before the point, rounded
-// again to that many digits plus the decimals.
-std::string exponentLayout(bool negative, std::string digits, const Field& field) {
+// Exponent layout for a value far wider than its field: one position for the
+// sign, the others for digits before the point; the digits are rounded half
+// up again, to that many plus the decimals, and the exponent makes the shown
+// number equal to the rounded value.
+std::string exponentLayout(bool negative, const std::string& digits, const Field& field) {
   const int before = std::max(field.intPositions - 1, 0);
   const int significant = std::max(before + field.decimals, 1);
-  int pointPos = static_cast<int>(digits.size()) - field.decimals;  // of the step 2 value
+  int pointPos = static_cast<int>(digits.size()) - field.decimals;
   std::string rounded = roundedPrefix(digits, significant);
   if (static_cast<int>(rounded.size()) > significant) {  // carried to a new leading 1
     rounded.pop_back();
