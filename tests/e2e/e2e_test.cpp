@@ -30,6 +30,8 @@ std::string reportLine(const std::string& message) {
   return message + " in line 0 of module KOVA4    at address ";
 }
 
+void expectSameModes(const termios& after, const termios& before);
+
 class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -277,16 +279,54 @@ TEST_F(EndToEnd, TerminationSignalsRestoreModesAndEndBySignal) {
     const int status = session.waitExit();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), sig);
-    const termios after = session.modes();
-    const termios& before = session.initialModes();
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc " << i;
+    expectSameModes(session.modes(), session.initialModes());
     session_.reset();
     unit_.reset();
   }
+}
+
+void expectSameModes(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc " << i;
+}
+
+TEST_F(EndToEnd, CrashStillRestoresTheTerminal) {
+  for (const int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(sig);
+    PtySession& session = startMain();
+    EXPECT_NE(session.modes().c_lflag, session.initialModes().c_lflag) << "raw mode while running";
+    session.signal(sig);
+    const int status = session.waitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    expectSameModes(session.modes(), session.initialModes());
+    EXPECT_NE(session.output().rfind("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
+    session_.reset();
+    unit_.reset();
+  }
+}
+
+TEST_F(EndToEnd, StopGivesTheTerminalBackAndContinueRepaints) {
+  writeSetup(kExampleSetup);
+  SessionOptions options;
+  options.jobControl = true;
+  PtySession& session = start(options);
+  ASSERT_TRUE(session.waitForText(21, 8, "└")) << session.screen().dump();
+  enter("10000000\r", "F=32F0AA49");
+  session.signal(SIGTSTP);
+  ASSERT_TRUE(session.waitStopped());
+  expectSameModes(session.modes(), session.initialModes());
+  const std::size_t before = session.outputSize();
+  session.signal(SIGCONT);
+  ASSERT_TRUE(session.waitFor([&] { return session.output().find("Rubidium", before) != std::string::npos; }))
+      << "a full repaint after continuing";
+  EXPECT_NE(session.modes().c_lflag, session.initialModes().c_lflag) << "raw mode again";
+  enter("1\r", "F=00000055");
+  ASSERT_TRUE(unit_->waitBytes(22));
+  EXPECT_EQ(unit_->received(), "F=32F0AA49\rF=00000055\r");
 }
 
 TEST_F(EndToEnd, StressEntriesArriveOnceInOrder) {

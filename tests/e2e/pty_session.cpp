@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace kova::e2e {
@@ -32,12 +34,43 @@ PtySession::PtySession(SessionOptions options)
   for (auto& entry : options_.environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  if (!options_.typeAhead.empty()) {
+    [[maybe_unused]] const ssize_t typed =
+        ::write(master_, options_.typeAhead.data(), options_.typeAhead.size());
+  }
+
+  int pidPipe[2] = {-1, -1};
+  if (options_.jobControl && ::pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();
     const int tty = ::open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
     if (tty < 0) ::_exit(126);
     ::ioctl(tty, TIOCSCTTY, 0);
+    if (options_.jobControl) {
+      // The session leader stands for the shell: the program runs in a
+      // foreground process group of its own, and its end is passed on.
+      const pid_t job = ::fork();
+      if (job > 0) {
+        ::setpgid(job, job);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(tty, job);
+        const ssize_t sent = ::write(pidPipe[1], &job, sizeof job);
+        (void)sent;
+        int status = 0;
+        while (::waitpid(job, &status, 0) != job || WIFSTOPPED(status)) {
+        }
+        if (WIFSIGNALED(status)) {
+          ::signal(WTERMSIG(status), SIG_DFL);
+          ::kill(::getpid(), WTERMSIG(status));
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+      }
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_IGN);
+      ::tcsetpgrp(tty, ::getpgrp());
+      ::signal(SIGTTOU, SIG_DFL);
+    }
     ::dup2(tty, STDIN_FILENO);
     ::dup2(tty, STDOUT_FILENO);
     ::dup2(tty, STDERR_FILENO);
@@ -54,11 +87,18 @@ PtySession::PtySession(SessionOptions options)
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  programPid_ = pid_;
+  if (options_.jobControl) {
+    ::close(pidPipe[1]);
+    if (::read(pidPipe[0], &programPid_, sizeof programPid_) != sizeof programPid_) programPid_ = -1;
+    ::close(pidPipe[0]);
+  }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 PtySession::~PtySession() {
   if (!exited_ && pid_ > 0) {
+    if (programPid_ > 0 && programPid_ != pid_) ::kill(programPid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     reap(true);
   }
@@ -151,6 +191,29 @@ int PtySession::waitExit(int timeoutMs) {
   }
 }
 
+namespace {
+
+// The process state letter from /proc: 'T' for stopped.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = all.rfind(')');
+  return close == std::string::npos || close + 2 >= all.size() ? '?' : all[close + 2];
+}
+
+}  // namespace
+
+bool PtySession::waitStopped(int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (processState(programPid_) == 'T') return true;
+    while (readOnce(0)) {
+    }
+    if (Clock::now() >= end) return false;
+    readOnce(10);
+  }
+}
+
 void PtySession::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -158,7 +221,7 @@ void PtySession::resize(int rows, int columns) {
   ::ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground group
 }
 
-void PtySession::signal(int sig) { ::kill(pid_, sig); }
+void PtySession::signal(int sig) { ::kill(programPid_, sig); }
 
 termios PtySession::modes() const {
   termios modes{};

@@ -23,6 +23,10 @@ struct SessionOptions {
   int columns = 80;
   std::string stdoutFile;  // when set, standard output goes to this file
   bool stdinFromDevNull = false;
+  // Run the program as a shell runs a job: in a process group of its own
+  // under a session leader, so a stop signal really stops it.
+  bool jobControl = false;
+  std::string typeAhead;  // keys typed before the program starts
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
                                           "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
 };
@@ -46,6 +50,8 @@ class PtySession {
   // Waits for the program to end; returns its wait status, or -1 on time-out.
   int waitExit(int timeoutMs = 5000);
   bool exited() const { return exited_; }
+  // Waits for the program to stop (SIGTSTP); true when it did. Needs jobControl.
+  bool waitStopped(int timeoutMs = 5000);
   void resize(int rows, int columns);
   void signal(int sig);
 
@@ -57,7 +63,7 @@ class PtySession {
   VtScreen& screen() { return screen_; }
   const std::string& output() const { return output_; }
   std::size_t outputSize() const { return output_.size(); }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return programPid_; }
   // When the most recent output chunk arrived.
   Clock::time_point lastOutputAt() const { return lastOutputAt_; }
 
@@ -69,7 +75,8 @@ class PtySession {
   int master_ = -1;
   int slave_ = -1;
   termios initialModes_{};
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;         // the child we wait for
+  pid_t programPid_ = -1;  // the program itself (a grandchild under jobControl)
   bool exited_ = false;
   int status_ = 0;
   VtScreen screen_;
