@@ -338,6 +338,18 @@ TEST_F(Behaviour, CommaAtAPauseAsksToRedoFromStart) {
   session_->type("1,2\r");
   ASSERT_TRUE(session_->waitForText(23, 1, kPrompt)) << screen().dump();
   EXPECT_EQ(screen().rowText(21), "Press ENTER to continue1,2" + blanks(54));
+  for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
+  if (screen().glyph(21, 62) != U' ') {
+    VtScreen fresh(25, 80);
+    fresh.feed(session_->output());
+    std::string sizes;
+    for (auto n : session_->chunks_) sizes += std::to_string(n) + " ";
+    ADD_FAILURE() << "fresh replay row 21: " << fresh.rowText(21) << "\nchunks " << sizes << " total " << session_->output().size();
+    VtScreen again(25, 80);
+    std::size_t at = 0;
+    for (auto n : session_->chunks_) { again.feed(std::string_view(session_->output()).substr(at, n)); at += n; }
+    ADD_FAILURE() << "chunked replay row 21: " << again.rowText(21);
+  }
   EXPECT_EQ(screen().rowText(22), "Redo from start" + blanks(65));
   expectCursorAt(23, 24);
   EXPECT_TRUE(screen().cursorVisible());
@@ -663,7 +675,8 @@ TEST_F(Behaviour, DebugStaleCell) {
     session_->type("ab");
     ASSERT_TRUE(session_->waitForText(21, 24, "ab"));
     session_->pump(30);
-    if (screen().glyph(21, 62) != U' ') {
+    for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
+  if (screen().glyph(21, 62) != U' ') {
       const std::string& out = session_->output();
       std::string esc;
       for (unsigned char c : out) {
