@@ -20,17 +20,17 @@ constexpr int kFree = -1;  // a text of our own choosing: any length up to 79
 
 // One row of a page: the colour current when it is written, its leading
 // spaces and its length (0 for an empty row).
-struct RowSpec {
+struct RowExpectation {
   int colour;
   int leading;
   int chars;
 };
 
-constexpr RowSpec kEmpty15{15, 0, 0};
+constexpr RowExpectation kEmpty15{15, 0, 0};
 
 // Rows 1-20 of each page, five to a line.
 // clang-format off
-const RowSpec kPages[4][20] = {
+const RowExpectation kPages[4][20] = {
     {{14, 0, 0}, {14, 7, 60}, {14, 0, 0}, {14, 7, kFree}, {14, 0, 0},
      {15, 1, 74}, {15, 1, 63}, kEmpty15, {15, 1, 76}, {15, 1, 70},
      {15, 1, kFree}, {15, 11, kFree}, {15, 11, kFree}, kEmpty15, {15, 1, 55},
@@ -113,24 +113,24 @@ TEST_F(HelpPagesTest, EveryRowAsItsTableSays) {
     const ScreenModel& shown = console.screensAtReadLine()[p];
     ASSERT_EQ(page.rows.size(), 20u) << "page " << p + 1;
     for (int r = 0; r < 20; ++r) {
-      const RowSpec& spec = kPages[p][r];
+      const RowExpectation& expected = kPages[p][r];
       const std::string& text = page.rows[r];
       const int row = r + 1;
       SCOPED_TRACE("page " + std::to_string(p + 1) + " row " + std::to_string(row));
-      EXPECT_EQ(page.rowColours[r], spec.colour);
-      if (spec.chars == kFree) {
-        EXPECT_GT(text.size(), static_cast<std::size_t>(spec.leading));
+      EXPECT_EQ(page.rowColours[r], expected.colour);
+      if (expected.chars == kFree) {
+        EXPECT_GT(text.size(), static_cast<std::size_t>(expected.leading));
         EXPECT_LT(text.size(), 80u);
       } else {
-        EXPECT_EQ(text.size(), static_cast<std::size_t>(spec.chars)) << text;
+        EXPECT_EQ(text.size(), static_cast<std::size_t>(expected.chars)) << text;
       }
       if (!text.empty()) {
-        EXPECT_EQ(text.find_first_not_of(' '), static_cast<std::size_t>(spec.leading)) << text;
+        EXPECT_EQ(text.find_first_not_of(' '), static_cast<std::size_t>(expected.leading)) << text;
       }
       EXPECT_EQ(rowText(shown, row), text + std::string(80 - text.size(), ' '));
       for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
         if (p == 1 && row == 9) continue;  // three colours, checked below
-        EXPECT_EQ(shown.cell(row, column).attr, makeAttr(spec.colour, 0, false)) << column;
+        EXPECT_EQ(shown.cell(row, column).attr, makeAttr(expected.colour, 0, false)) << column;
       }
     }
     // The pause: the prompt from row 21, column 1, in colour 2.

@@ -339,7 +339,7 @@ TEST_F(Behaviour, CommaAtAPauseAsksToRedoFromStart) {
   ASSERT_TRUE(session_->waitForText(23, 1, kPrompt)) << screen().dump();
   EXPECT_EQ(screen().rowText(21), "Press ENTER to continue1,2" + blanks(54));
   for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
-  if (screen().glyph(21, 62) != U' ') {
+  if (screen().glyph(21, 63) != U' ') {
     VtScreen fresh(25, 80);
     fresh.feed(session_->output());
     std::string sizes;
@@ -676,7 +676,7 @@ TEST_F(Behaviour, DebugStaleCell) {
     ASSERT_TRUE(session_->waitForText(21, 24, "ab"));
     session_->pump(30);
     for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
-  if (screen().glyph(21, 62) != U' ') {
+  if (screen().glyph(21, 63) != U' ') {
       const std::string& out = session_->output();
       std::string esc;
       for (unsigned char c : out) {

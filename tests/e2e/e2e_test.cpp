@@ -349,6 +349,31 @@ TEST_F(EndToEnd, StressEntriesArriveOnceInOrder) {
   EXPECT_EQ(unit_->received(), expected);
 }
 
+TEST(EndToEndNoTerminal, WithoutAControllingTerminalItSaysSoAndFails) {
+  int errors[2];
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();  // a new session has no controlling terminal
+    ::dup2(errors[1], STDERR_FILENO);
+    ::close(errors[0]);
+    ::execl(KOVA_E2E_BINARY, KOVA_E2E_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(errors[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(text.find("no controlling terminal"), std::string::npos) << text;
+}
+
 TEST_F(EndToEnd, SmallTerminalShowsNoticeUntilItFits) {
   writeSetup(kExampleSetup);
   SessionOptions options;
