@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/controller/stop_capture.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {

@@ -12,7 +12,7 @@
 #include "controller/flow_signals.h"
 #include "scripted_console.h"
 #include "serial/port_table.h"
-#include "stop_capture.h"
+#include "support/stop_capture.h"
 
 namespace kova::test {
 namespace {

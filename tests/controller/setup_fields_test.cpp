@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controller/setup_file.h"
-#include "tests/controller/stop_capture.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
-#include "tests/controller/stop_capture.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {

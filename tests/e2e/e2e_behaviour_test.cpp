@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +65,6 @@ class Behaviour : public ::testing::Test {
     fs::create_directories(directory_);
   }
   void TearDown() override {
-    if (HasFailure() && session_) {
-      std::ofstream("/tmp/accept_fail_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".bin", std::ios::binary) << session_->output();
-    }
     session_.reset();
     unit_.reset();
     fs::remove_all(directory_);
@@ -93,7 +89,10 @@ class Behaviour : public ::testing::Test {
     unit_.reset();
   }
 
-  bool mainScreenShown() { return session_->waitForText(21, 8, "└"); }
+  // The bottom border is the last row of the main screen drawn.
+  bool mainScreenShown() {
+    return session_->waitForText(21, 8, "└────────────────┴───────────────┴────────────────────┘");
+  }
 
   // Starts with the example setup file and waits for the full main screen.
   PtySession& startMain(SessionOptions options = {}) {
@@ -338,18 +337,6 @@ TEST_F(Behaviour, CommaAtAPauseAsksToRedoFromStart) {
   session_->type("1,2\r");
   ASSERT_TRUE(session_->waitForText(23, 1, kPrompt)) << screen().dump();
   EXPECT_EQ(screen().rowText(21), "Press ENTER to continue1,2" + blanks(54));
-  for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
-  if (screen().glyph(21, 63) != U' ') {
-    VtScreen fresh(25, 80);
-    fresh.feed(session_->output());
-    std::string sizes;
-    for (auto n : session_->chunks_) sizes += std::to_string(n) + " ";
-    ADD_FAILURE() << "fresh replay row 21: " << fresh.rowText(21) << "\nchunks " << sizes << " total " << session_->output().size();
-    VtScreen again(25, 80);
-    std::size_t at = 0;
-    for (auto n : session_->chunks_) { again.feed(std::string_view(session_->output()).substr(at, n)); at += n; }
-    ADD_FAILURE() << "chunked replay row 21: " << again.rowText(21);
-  }
   EXPECT_EQ(screen().rowText(22), "Redo from start" + blanks(65));
   expectCursorAt(23, 24);
   EXPECT_TRUE(screen().cursorVisible());
@@ -467,7 +454,8 @@ TEST_F(Behaviour, EntryEchoRunsOverTheBoxBordersAndWraps) {
   ASSERT_TRUE(session_->waitForText(21, 1, keys.substr(71))) << screen().dump();
   EXPECT_EQ(screen().text(20, 10, 71), keys.substr(0, 71)) << "columns 10-80";
   EXPECT_EQ(screen().text(20, 25, 1), "p") << "the 16th on the border";
-  EXPECT_EQ(screen().text(21, 5, 4), "   └") << "the rest of the bottom border stays";
+  EXPECT_EQ(screen().foreground(20, 25), kGrey);
+  EXPECT_EQ(screen().text(21, 5, 4), "   └") << "the echo ends in column 4; the border stays";
   session_->type("\r");
   ASSERT_TRUE(session_->waitForText(20, 43, "F=00000000")) << screen().dump();
   ASSERT_TRUE(unit_->waitBytes(11));
@@ -663,29 +651,5 @@ TEST_F(Behaviour, AsciiLocaleDrawsBoxesWithAsciiShapes) {
   enter("10000000\r", "F=32F0AA49");
 }
 
-}  // namespace
-}  // namespace kova::e2e
-namespace kova::e2e {
-namespace {
-TEST_F(Behaviour, DebugStaleCell) {
-  for (int i = 0; i < 40; ++i) {
-    restart();
-    startMain();
-    openHelp();
-    session_->type("ab");
-    ASSERT_TRUE(session_->waitForText(21, 24, "ab"));
-    session_->pump(30);
-    for (int c = 27; c <= 80; ++c) if (screen().glyph(21, c) != U' ') ADD_FAILURE() << "stale at column " << c << " fg " << screen().foreground(21, c);
-  if (screen().glyph(21, 63) != U' ') {
-      const std::string& out = session_->output();
-      std::string esc;
-      for (unsigned char c : out) {
-        if (c == 0x1b) esc += "\\e"; else if (c < 32) esc += "^" + std::string(1, char(c + 64)); else esc += char(c);
-      }
-      ADD_FAILURE() << "iteration " << i << "\n" << esc;
-      return;
-    }
-  }
-}
 }  // namespace
 }  // namespace kova::e2e

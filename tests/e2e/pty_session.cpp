@@ -128,7 +128,6 @@ bool PtySession::readOnce(int timeoutMs) {
   lastOutputAt_ = Clock::now();
   const std::string_view chunk(buffer, static_cast<std::size_t>(got));
   output_.append(chunk);
-  chunks_.push_back(chunk.size());
   screen_.feed(chunk);
   return true;
 }

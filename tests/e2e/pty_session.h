@@ -81,9 +81,6 @@ class PtySession {
   int status_ = 0;
   VtScreen screen_;
   std::string output_;
- public:
-  std::vector<std::size_t> chunks_;
- private:
   Clock::time_point lastOutputAt_{};
 };
 

@@ -24,6 +24,19 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// How many bytes at the end of `bytes` start a UTF-8 sequence that is not
+// complete yet. (libvterm 0.1 takes such a cut sequence for a character of its
+// own, which shifts the rest of the row by one cell.)
+std::size_t incompleteTail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 VTermScreenCell cellOf(VTermScreen* screen, int row, int column) {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
@@ -56,7 +69,12 @@ VtScreen::VtScreen(int rows, int columns) : rows_(rows), columns_(columns) {
 VtScreen::~VtScreen() { vterm_free(vt_); }
 
 void VtScreen::feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string data = std::move(partial_);
+  data.append(bytes);
+  const std::size_t keep = incompleteTail(data);
+  partial_ = data.substr(data.size() - keep);
+  data.resize(data.size() - keep);
+  if (!data.empty()) vterm_input_write(vt_, data.data(), data.size());
 }
 
 int VtScreen::onSetTermProp(int prop, void* value, void* user) {

@@ -18,6 +18,7 @@ class VtScreen {
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
 
+  // Bytes may end inside a UTF-8 sequence: the rest comes with the next feed.
   void feed(std::string_view bytes);
 
   // Row 1-based, as UTF-8; blanks for empty cells, so the text is `columns` characters.
@@ -47,6 +48,7 @@ class VtScreen {
   int columns_;
   VTerm* vt_;
   VTermScreen* screen_;
+  std::string partial_;  // the start of a UTF-8 sequence cut off by the last feed
   bool cursorVisible_ = true;
   int bells_ = 0;
 };

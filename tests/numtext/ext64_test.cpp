@@ -12,7 +12,7 @@
 
 #include "tests/numtext/big_uint.h"
 #include "tests/numtext/random_ext64.h"
-#include "tests/numtext/stop_code.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using test::BigUint;
 using test::Dyadic;
 using test::Exact;
-using test::stopOf;
+using test::stopRaisedBy;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
@@ -89,9 +89,9 @@ TEST(Ext64Divide, QuotientsAndStops) {
 
   const Ext64 zero;
   EXPECT_TRUE((zero / Ext64::fromInt64(5)).isZero());
-  EXPECT_EQ(stopOf([&] { (void)(Ext64::fromInt64(5) / zero); }), ErrorCode::kDivisionByZero);
-  EXPECT_EQ(stopOf([&] { (void)(Ext64::fromInt64(-5) / zero); }), ErrorCode::kDivisionByZero);
-  EXPECT_EQ(stopOf([&] { (void)(zero / zero); }), ErrorCode::kOverflow);
+  EXPECT_EQ(stopRaisedBy([&] { (void)(Ext64::fromInt64(5) / zero); }), ErrorCode::kDivisionByZero);
+  EXPECT_EQ(stopRaisedBy([&] { (void)(Ext64::fromInt64(-5) / zero); }), ErrorCode::kDivisionByZero);
+  EXPECT_EQ(stopRaisedBy([&] { (void)(zero / zero); }), ErrorCode::kOverflow);
 }
 
 TEST(Ext64FromDouble, IsExactForEveryKindOfDouble) {
@@ -103,9 +103,9 @@ TEST(Ext64FromDouble, IsExactForEveryKindOfDouble) {
   }
   EXPECT_EQ(Ext64::fromDouble(DBL_TRUE_MIN), ext(1, -1074));
   EXPECT_TRUE(std::signbit(Ext64::fromDouble(-0.0).toDouble()));
-  EXPECT_EQ(stopOf([] { (void)Ext64::fromDouble(std::numeric_limits<double>::infinity()); }),
+  EXPECT_EQ(stopRaisedBy([] { (void)Ext64::fromDouble(std::numeric_limits<double>::infinity()); }),
             ErrorCode::kOverflow);
-  EXPECT_EQ(stopOf([] { (void)Ext64::fromDouble(std::numeric_limits<double>::quiet_NaN()); }),
+  EXPECT_EQ(stopRaisedBy([] { (void)Ext64::fromDouble(std::numeric_limits<double>::quiet_NaN()); }),
             ErrorCode::kOverflow);
 }
 
@@ -154,8 +154,8 @@ TEST(Ext64ToDouble, RoundsNearestTiesToEvenWithSubnormals) {
     const Ext64 value = ext(c.significand, c.exponent);
     EXPECT_EQ(value.fitsDouble(), !c.overflow) << c.corner;
     if (c.overflow) {
-      EXPECT_EQ(stopOf([&] { (void)value.toDouble(); }), ErrorCode::kOverflow) << c.corner;
-      EXPECT_EQ(stopOf([&] { (void)ext(c.significand, c.exponent, true).toDouble(); }),
+      EXPECT_EQ(stopRaisedBy([&] { (void)value.toDouble(); }), ErrorCode::kOverflow) << c.corner;
+      EXPECT_EQ(stopRaisedBy([&] { (void)ext(c.significand, c.exponent, true).toDouble(); }),
                 ErrorCode::kOverflow)
           << c.corner;
     } else {

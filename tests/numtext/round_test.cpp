@@ -10,7 +10,7 @@
 
 #include "tests/numtext/big_uint.h"
 #include "tests/numtext/random_ext64.h"
-#include "tests/numtext/stop_code.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using test::BigUint;
 using test::Dyadic;
 using test::Exact;
-using test::stopOf;
+using test::stopRaisedBy;
 
 struct DoubleRoundCase {
   double value;
@@ -55,7 +55,7 @@ TEST(RoundToInt32, DoublesNearestTiesToEvenAndOverflow) {
   };
   for (const DoubleRoundCase& c : cases) {
     std::int32_t result = 0;
-    const auto stop = stopOf([&] { result = roundToInt32(c.value); });
+    const auto stop = stopRaisedBy([&] { result = roundToInt32(c.value); });
     if (c.expected) {
       EXPECT_EQ(stop, std::nullopt) << c.value;
       EXPECT_EQ(result, *c.expected) << c.value;
@@ -94,7 +94,7 @@ TEST(RoundToInt32, FromTheFull64BitSignificand) {
   };
   for (const ExtRoundCase& c : cases) {
     std::int32_t result = 0;
-    const auto stop = stopOf(
+    const auto stop = stopRaisedBy(
         [&] { result = roundToInt32(Ext64::fromParts(c.negative, c.significand, c.exponent)); });
     if (c.expected) {
       EXPECT_EQ(stop, std::nullopt) << c.corner;
@@ -115,7 +115,7 @@ TEST(RoundToInt32Oracle, RandomValuesAroundTheRange) {
     const Exact magnitude{BigUint(significand), BigUint(1), exponent};
     std::int32_t result = 0;
     const auto stop =
-        stopOf([&] { result = roundToInt32(Ext64::fromParts(negative, significand, exponent)); });
+        stopRaisedBy([&] { result = roundToInt32(Ext64::fromParts(negative, significand, exponent)); });
     if (stop) {
       ++stops;
       ASSERT_EQ(*stop, ErrorCode::kOverflow);

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "numtext/hex.h"
-#include "tests/numtext/stop_code.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
-using test::stopOf;
+using test::stopRaisedBy;
 
 std::string hex(const std::string& digits) {
   return "&H" + digits;
@@ -29,7 +29,7 @@ struct NumberCase {
 
 void expectNumber(const NumberCase& c) {
   double value = -12345.0;
-  const auto stop = stopOf([&] { value = textToNumber(c.text); });
+  const auto stop = stopRaisedBy([&] { value = textToNumber(c.text); });
   EXPECT_EQ(stop, c.stop) << "text \"" << c.text << "\"";
   if (!c.stop) {
     EXPECT_EQ(value, c.value) << "text \"" << c.text << "\"";
@@ -238,7 +238,7 @@ TEST(TextToInt32, RoundsTiesToEvenAndStopsOutOfRange) {
   };
   for (const Int32Case& c : cases) {
     std::int32_t value = 12345;
-    const auto stop = stopOf([&] { value = textToInt32(c.text); });
+    const auto stop = stopRaisedBy([&] { value = textToInt32(c.text); });
     EXPECT_EQ(stop, c.stop) << c.text;
     if (!c.stop) {
       EXPECT_EQ(value, c.value) << c.text;

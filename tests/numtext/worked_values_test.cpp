@@ -11,7 +11,7 @@
 #include "numtext/round.h"
 #include "numtext/scan.h"
 #include "numtext/template_format.h"
-#include "tests/numtext/stop_code.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(ExampleSetup, TuningWords) {
   };
   for (const auto& c : cases) EXPECT_EQ(hexDigits(wordFor(c.entry)), c.hex) << c.entry;
   // Below about -25127552.58 Hz the word leaves the 32-bit range.
-  EXPECT_EQ(test::stopOf([&] { (void)wordFor("-25127553"); }), ErrorCode::kOverflow);
+  EXPECT_EQ(test::stopRaisedBy([&] { (void)wordFor("-25127553"); }), ErrorCode::kOverflow);
 }
 
 }  // namespace

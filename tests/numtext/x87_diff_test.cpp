@@ -19,7 +19,7 @@
 #include "numtext/round.h"
 #include "numtext/scan.h"
 #include "tests/numtext/random_ext64.h"
-#include "tests/numtext/stop_code.h"
+#include "support/stop_capture.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 #define KOVA_X87_REFERENCE 1
@@ -30,7 +30,7 @@ namespace {
 
 #if defined(KOVA_X87_REFERENCE)
 
-using test::stopOf;
+using test::stopRaisedBy;
 
 long double x87(const Ext64& value) {
   const long double magnitude =
@@ -69,7 +69,7 @@ std::optional<std::int32_t> x87RoundToInt32(long double x) {
 
 std::optional<std::int32_t> extRoundToInt32(const Ext64& value) {
   std::int32_t result = 0;
-  const auto stop = stopOf([&] { result = roundToInt32(value); });
+  const auto stop = stopRaisedBy([&] { result = roundToInt32(value); });
   if (stop) return std::nullopt;
   return result;
 }
@@ -273,7 +273,7 @@ TEST(X87Reference, TextToNumber) {
     const DecimalText d = randomDecimalText(random);
     const long double x = x87Scale(static_cast<long double>(d.significand), d.scale);
     double value = 0;
-    const auto stop = stopOf([&] { value = textToNumber(d.text); });
+    const auto stop = stopRaisedBy([&] { value = textToNumber(d.text); });
     if (x >= 0x1p1024L - 0x1p970L) {
       ++overflows;
       tally.check(stop == ErrorCode::kOverflow);
