@@ -51,16 +51,20 @@ std::string reportLine(const std::string& message) {
   return message + " in line 0 of module KOVA4    at address ";
 }
 
-std::string setupWithPort(const std::string& port) { return port + "\r\n8388608.0\r\n2ABB4D86\r\n"; }
+std::string setupWithPort(const std::string& port) {
+  return port + "\r\n8388608.0\r\n2ABB4D86\r\n";
+}
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
 
 class Behaviour : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::path(KOVA_E2E_WORK) / ("behaviour_" + std::string(::testing::UnitTest::GetInstance()
-                                                                          ->current_test_info()
-                                                                          ->name()));
+    directory_ = fs::path(KOVA_E2E_WORK) /
+                 ("behaviour_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
@@ -103,7 +107,9 @@ class Behaviour : public ::testing::Test {
   }
 
   VtScreen& screen() { return session_->screen(); }
-  bool screenHas(const std::string& text) { return screen().dump().find(text) != std::string::npos; }
+  bool screenHas(const std::string& text) {
+    return screen().dump().find(text) != std::string::npos;
+  }
 
   bool pageShown(int page) {
     const PageMark& mark = kPageMarks[page - 1];
@@ -199,7 +205,8 @@ const HelpPage kHelpPages[4] = {
     }},
     {{
         {2, kWhite, "     First line:     1 or 2     (number of COM Port to use)"},
-        {3, kWhite, "     Second line:    8388608.0  (default frequency of YOUR FEI Standard in Hz)"},
+        {3, kWhite,
+         "     Second line:    8388608.0  (default frequency of YOUR FEI Standard in Hz)"},
         {4, kWhite, "     Third line:     2ABB4D86   (YOUR 'F' value for the default frequency)"},
         {6, kWhite, " To find the 'F' value, first use a terminal program and the 'S' command"},
         {7, kWhite, " to determine the value. The unit will respond something like this:"},
@@ -207,8 +214,10 @@ const HelpPage kHelpPages[4] = {
         {11, kWhite, " It is the first eight characters after 'F=' that are of interest (the"},
         {12, kWhite, " characters that are highlighted). YOUR actual characters may be different."},
         {14, kWhite, " If your default frequency is not 8388608Hz, both 2nd and 3rd line numbers"},
-        {15, kWhite, " will be different. Just use the values you have. You should specify frequency"},
-        {16, kWhite, " in Hz to two decimal places at least, and use full 8 character hex resolution!"},
+        {15, kWhite,
+         " will be different. Just use the values you have. You should specify frequency"},
+        {16, kWhite,
+         " in Hz to two decimal places at least, and use full 8 character hex resolution!"},
     }},
     {{
         {2, kWhite, " Save the file and then run KOVA4.EXE. You can make a shortcut to it if you"},
@@ -220,8 +229,10 @@ const HelpPage kHelpPages[4] = {
         {9, kWhite, " confirmed, and in the final box the HEX command sent is shown. If you"},
         {10, kWhite, " enter a wrong value, the second and third boxes remain empty."},
         {12, kWhite, " You simply type in the carrier frequency you want in Hz, with no commas."},
-        {13, kWhite, " You can enter up to two decimal places, which will be recognised correctly,"},
-        {14, kWhite, " since the generator has a resolution of about 0.01Hz. You can enter a direct"},
+        {13, kWhite,
+         " You can enter up to two decimal places, which will be recognised correctly,"},
+        {14, kWhite,
+         " since the generator has a resolution of about 0.01Hz. You can enter a direct"},
         {15, kWhite, " DDS synthesizer command in hex by adding '#' before 8 hex characters."},
         {17, kWhite, " The operating range of these units (correctly modified) is about 1kHz to"},
         {18, kWhite, " 15MHz, but the nominal +9dBm output level drops off at both ends of the"},
@@ -475,7 +486,10 @@ struct EchoCase {
 TEST_F(Behaviour, EchoOfControlAndExtendedKeys) {
   const EchoCase cases[] = {
       {"Backspace (DEL) shows code 8's glyph, erases nothing", "12\x7f", "12◘"},
-      {"Backspace (BS)", "3\x08" "4", "3◘4"},
+      {"Backspace (BS)",
+       "3\x08"
+       "4",
+       "3◘4"},
       {"Up echoes its code 72", "1\x1b[A", "1H"},
       {"Left and Del echo 75 and 83", "\x1b[D\x1b[3~", "KS"},
       {"Tab blanks to the next tab column", "1\t2", "1      2"},
@@ -631,7 +645,8 @@ TEST_F(Behaviour, LargerTerminalShowsTheScreenAtTheTopLeft) {
   for (int row = 1; row <= 30; ++row) {
     EXPECT_EQ(screen().text(row, 81, 20), blanks(20)) << "row " << row;
   }
-  for (int row = 26; row <= 30; ++row) EXPECT_EQ(screen().rowText(row), blanks(100)) << "row " << row;
+  for (int row = 26; row <= 30; ++row)
+    EXPECT_EQ(screen().rowText(row), blanks(100)) << "row " << row;
   enter("10000000\r", "F=32F0AA49");
   EXPECT_TRUE(unit_->waitBytes(11));
 }
@@ -642,11 +657,11 @@ TEST_F(Behaviour, AsciiLocaleDrawsBoxesWithAsciiShapes) {
   writeSetup(kExampleSetup);
   start(options);
   ASSERT_TRUE(session_->waitForText(21, 8, "+")) << screen().dump();
-  EXPECT_EQ(screen().text(19, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') + "+" +
-                                          std::string(20, '-') + "+");
+  EXPECT_EQ(screen().text(19, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') +
+                                          "+" + std::string(20, '-') + "+");
   EXPECT_EQ(screen().text(20, 8, 55), "|" + blanks(16) + "|" + blanks(15) + "|" + blanks(20) + "|");
-  EXPECT_EQ(screen().text(21, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') + "+" +
-                                          std::string(20, '-') + "+");
+  EXPECT_EQ(screen().text(21, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') +
+                                          "+" + std::string(20, '-') + "+");
   EXPECT_EQ(screen().text(2, 8, 3), "FEI");
   enter("10000000\r", "F=32F0AA49");
 }
