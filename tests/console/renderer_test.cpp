@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace kova {
 namespace {
+
+// A row's text without its trailing blanks.
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
 
 using test::TermCell;
 using test::VtermScreen;
@@ -171,7 +175,7 @@ class RendererTest : public ::testing::Test {
 TEST_F(RendererTest, NothingIsSentBeforeTheFirstDrawing) {
   model.moveCursor(10, 10);
   EXPECT_EQ(render(CursorShape::kUnderline), "");
-  EXPECT_EQ(term.rowText(1), "left over by the shell");
+  EXPECT_EQ(trimmed(term.rowText(1)), "left over by the shell");
   model.writeText("\a");
   EXPECT_EQ(render(), "\a");  // a bell still rings
   EXPECT_EQ(term.bells(), 1);
@@ -181,7 +185,7 @@ TEST_F(RendererTest, FirstDrawingReplacesWhatTheTerminalShowed) {
   model.clearScreen();
   render();
   expectTerminalShowsModel();
-  EXPECT_EQ(term.rowText(1), "");
+  EXPECT_EQ(trimmed(term.rowText(1)), "");
   expectCursor(CursorShape::kHidden);
 }
 
@@ -436,7 +440,7 @@ TEST_F(LargeTerminalTest, ScreenAtTopLeft) {
 class SmallTerminalTest : public RendererTest {
  protected:
   SmallTerminalTest() : RendererTest(true, 20, 70) {}
-  std::string firstRows() const { return term.rowText(1) + term.rowText(2); }
+  std::string firstRows() const { return trimmed(term.rowText(1) + term.rowText(2)); }
 };
 
 TEST_F(SmallTerminalTest, NoticeUntilItFits) {

@@ -154,19 +154,9 @@ bool PtySession::waitFor(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool PtySession::waitForText(int row, int column, std::string_view text, int timeoutMs) {
-  return waitFor(
-      [&] {
-        const std::string line = screen_.rowText(row);
-        // rowText is UTF-8: find the byte offset of `column`.
-        std::size_t offset = 0;
-        for (int c = 1; c < column && offset < line.size(); ++c) {
-          do {
-            ++offset;
-          } while (offset < line.size() && (static_cast<unsigned char>(line[offset]) & 0xC0) == 0x80);
-        }
-        return line.compare(offset, text.size(), text) == 0;
-      },
-      timeoutMs);
+  int cells = 0;  // `text` is UTF-8: one cell per code point
+  for (const char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return waitFor([&] { return screen_.text(row, column, cells) == text; }, timeoutMs);
 }
 
 void PtySession::reap(bool wait) {

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "vt_screen.h"
+#include "support/vterm_screen.h"
 
 namespace kova::e2e {
+
+using VtScreen = kova::test::VtermScreen;
 
 struct SessionOptions {
   std::string binary;

@@ -1,4 +1,4 @@
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 #include <vterm.h>
 
@@ -23,6 +23,19 @@ void appendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// How many bytes at the end of `bytes` start a UTF-8 sequence that is not
+// complete yet. (libvterm 0.1 takes such a cut sequence for a character of its
+// own, which shifts the rest of the row by one cell.)
+std::size_t incompleteTail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -64,7 +77,12 @@ int VtermScreen::onTermProp(int prop, void* value, void* user) {
 }
 
 void VtermScreen::feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  std::string data = std::move(partial_);
+  data.append(bytes);
+  const std::size_t keep = incompleteTail(data);
+  partial_ = data.substr(data.size() - keep);
+  data.resize(data.size() - keep);
+  if (!data.empty()) vterm_input_write(vt_, data.data(), data.size());
   vterm_screen_flush_damage(screen_);
 }
 
@@ -106,13 +124,26 @@ TermCell VtermScreen::cell(int row, int column) const {
   return out;
 }
 
-std::string VtermScreen::rowText(int row) const {
+char32_t VtermScreen::glyph(int row, int column) const {
+  const char32_t ch = cell(row, column).ch;
+  return ch == 0 ? U' ' : ch;
+}
+
+std::string VtermScreen::text(int row, int column, int length) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) {
-    const char32_t ch = cell(row, column).ch;
-    appendUtf8(text, ch == 0 ? U' ' : ch);
+  for (int c = column; c < column + length && c <= columns_; ++c) appendUtf8(text, glyph(row, c));
+  return text;
+}
+
+std::string VtermScreen::rowText(int row) const { return text(row, 1, columns_); }
+
+std::string VtermScreen::dump() const {
+  std::string all;
+  for (int row = 1; row <= rows_; ++row) {
+    all += rowText(row);
+    all += '\n';
   }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return all;
 }
 
 int VtermScreen::cursorRow() const {
