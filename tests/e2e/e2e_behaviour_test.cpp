@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_unit.h"
-#include "pty_session.h"
+#include "e2e_fixture.h"
 
 namespace kova::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kEsc = "\x1b";
 constexpr const char* kPrompt = "Press ENTER to continue";
 constexpr const char* kKeyPrompt = "Hit any key to return to system";
 
@@ -47,10 +42,6 @@ constexpr PageMark kPageMarks[4] = {
     {2, " You can quit the program by simply pressing 'ESC'."},
 };
 
-std::string reportLine(const std::string& message) {
-  return message + " in line 0 of module KOVA4    at address ";
-}
-
 std::string setupWithPort(const std::string& port) {
   return port + "\r\n8388608.0\r\n2ABB4D86\r\n";
 }
@@ -59,58 +50,8 @@ std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-class Behaviour : public ::testing::Test {
+class Behaviour : public EndToEndFixture {
  protected:
-  void SetUp() override {
-    directory_ = fs::path(KOVA_E2E_WORK) /
-                 ("behaviour_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override {
-    session_.reset();
-    unit_.reset();
-    fs::remove_all(directory_);
-  }
-
-  void writeSetup(const std::string& contents) {
-    std::ofstream(directory_ / "KOVA.SET", std::ios::binary) << contents;
-  }
-
-  PtySession& start(SessionOptions options = {}, std::vector<std::string> ports = {"ttyUSB0"}) {
-    session_.reset();
-    if (!unit_) unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT, std::move(ports));
-    options.binary = KOVA_E2E_BINARY;
-    options.directory = directory_.string();
-    session_ = std::make_unique<PtySession>(options);
-    return *session_;
-  }
-
-  // Ends the previous run of a table case and its unit.
-  void restart() {
-    session_.reset();
-    unit_.reset();
-  }
-
-  // The bottom border is the last row of the main screen drawn.
-  bool mainScreenShown() {
-    return session_->waitForText(21, 8, "└────────────────┴───────────────┴────────────────────┘");
-  }
-
-  // Starts with the example setup file and waits for the full main screen.
-  PtySession& startMain(SessionOptions options = {}) {
-    writeSetup(kExampleSetup);
-    PtySession& session = start(std::move(options));
-    EXPECT_TRUE(mainScreenShown()) << screen().dump();
-    return session;
-  }
-
-  VtScreen& screen() { return session_->screen(); }
-  bool screenHas(const std::string& text) {
-    return screen().dump().find(text) != std::string::npos;
-  }
-
   bool pageShown(int page) {
     const PageMark& mark = kPageMarks[page - 1];
     return session_->waitForText(mark.row, 1, mark.text) && session_->waitForText(21, 1, kPrompt);
@@ -161,10 +102,6 @@ class Behaviour : public ::testing::Test {
     }
     return count;
   }
-
-  fs::path directory_;
-  std::unique_ptr<FakeUnit> unit_;
-  std::unique_ptr<PtySession> session_;
 };
 
 // ---------------------------------------------------------------------------

@@ -13,71 +13,16 @@
 #include <memory>
 #include <string>
 
-#include "fake_unit.h"
-#include "pty_session.h"
+#include "e2e_fixture.h"
 
 namespace kova::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kEsc = "\x1b";
-
-std::string reportLine(const std::string& message) {
-  return message + " in line 0 of module KOVA4    at address ";
-}
-
 void expectSameModes(const termios& after, const termios& before);
 
-class EndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::path(KOVA_E2E_WORK) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override {
-    session_.reset();
-    unit_.reset();
-    fs::remove_all(directory_);
-  }
-
-  void writeSetup(const std::string& contents) {
-    std::ofstream(directory_ / "KOVA.SET", std::ios::binary) << contents;
-  }
-
-  PtySession& start(SessionOptions options = {}) {
-    if (!unit_) unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT);
-    options.binary = KOVA_E2E_BINARY;
-    options.directory = directory_.string();
-    session_ = std::make_unique<PtySession>(options);
-    return *session_;
-  }
-
-  // Starts with the example setup file and waits for the full main screen.
-  PtySession& startMain() {
-    writeSetup(kExampleSetup);
-    PtySession& session = start();
-    EXPECT_TRUE(session.waitForText(21, 8, "└")) << session.screen().dump();
-    return session;
-  }
-
-  VtScreen& screen() { return session_->screen(); }
-  bool screenHas(const std::string& text) { return screen().dump().find(text) != std::string::npos; }
-
-  // Types an entry and waits until the hex box shows `hexBox`.
-  void enter(const std::string& keys, const std::string& hexBox) {
-    session_->type(keys);
-    EXPECT_TRUE(session_->waitForText(20, 43, hexBox + " ")) << keys << "\n" << screen().dump();
-  }
-
-  fs::path directory_;
-  std::unique_ptr<FakeUnit> unit_;
-  std::unique_ptr<PtySession> session_;
-};
+class EndToEnd : public EndToEndFixture {};
 
 TEST_F(EndToEnd, MainScreenMapAfterStart) {
   PtySession& session = startMain();
