@@ -19,6 +19,7 @@ volatile std::sig_atomic_t gResize = 0;
 volatile std::sig_atomic_t gStop = 0;
 volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gTerminate = 0;
+volatile std::sig_atomic_t gAny = 0;  // some flag above is set: drain the pipe
 int gPipe[2] = {-1, -1};
 
 struct CrashRestore {
@@ -51,6 +52,7 @@ void onSignal(int sig) {
       break;
     default: break;
   }
+  gAny = 1;
   wake();
   errno = savedErrno;
 }
@@ -103,6 +105,9 @@ void install() {
 int wakeFd() { return gPipe[0]; }
 
 TerminalEvents take() {
+  // The console asks at every key poll: without a signal this costs no system call.
+  if (!gAny) return {};
+  gAny = 0;
   if (gPipe[0] >= 0) {
     char buffer[64];
     while (::read(gPipe[0], buffer, sizeof buffer) > 0) {
