@@ -55,8 +55,10 @@ int main() {
                           [&console] { console.checkBreak(); });
 
     kova::ControllerEnvironment environment;
-    environment.promptAllowed = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+    // Redirected means to a file or to any device but this terminal.
     environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
+    environment.promptAllowed =
+        environment.reportToConsole && terminal->isSameTerminal(STDIN_FILENO);
     environment.writeStdout = writeStdout;
 
     kova::Controller controller(console, link, environment);

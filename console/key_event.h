@@ -12,7 +12,8 @@ struct KeyEvent {
   std::string code;
   // 1-12 for F1-F12 with or without Shift, Ctrl or Alt; 0 for any other key.
   int functionKey = 0;
-  // The Ctrl-Break keystroke: it sets the console's break flag and joins no queue.
+  // The Ctrl-Break keystroke. It arrives as SIGINT, not as bytes, and sets the
+  // console's break flag; only the line input receives it as a key, from that flag.
   bool ctrlBreak = false;
 
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;

@@ -165,10 +165,6 @@ void addExpanded(const KeySequence& row, std::vector<ExpandedSequence>& out) {
 
 }  // namespace
 
-std::span<const KeySequence> keySequenceTable() {
-  return kSequences;
-}
-
 const std::vector<ExpandedSequence>& expandedKeySequences() {
   static const std::vector<ExpandedSequence> expanded = [] {
     std::vector<ExpandedSequence> rows;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +41,6 @@ struct ExpandedSequence {
   std::uint8_t modifiers;
 };
 
-// The table as written, grouped by terminal family.
-std::span<const KeySequence> keySequenceTable();
 // Every sequence of the table with templates expanded, sorted by bytes.
 const std::vector<ExpandedSequence>& expandedKeySequences();
 

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "console/signals.h"
 
@@ -79,7 +81,7 @@ void PosixTerminal::write(std::string_view bytes) {
       pollfd out{fd_, POLLOUT, 0};
       ::poll(&out, 1, 100);
     } else {
-      hungUp_ = true;  // EIO after a hangup: the terminal is gone
+      lostTerminal();  // EIO after a hangup
     }
   }
 }
@@ -98,10 +100,22 @@ void PosixTerminal::wait(int timeoutMs) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
   const nfds_t count = signals::wakeFd() >= 0 ? 2 : 1;
   if (hungUp_) fds[0].fd = -1;
-  ::poll(fds, count, timeoutMs);
+  if (::poll(fds, count, timeoutMs) > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    lostTerminal();  // a hung-up terminal polls readable and reads nothing, for ever
+  }
 }
 
-TerminalEvents PosixTerminal::takeEvents() { return signals::take(); }
+TerminalEvents PosixTerminal::takeEvents() {
+  TerminalEvents events = signals::take();
+  if (std::exchange(lossToReport_, false) && events.terminate == 0) events.terminate = SIGHUP;
+  return events;
+}
+
+void PosixTerminal::lostTerminal() {
+  if (hungUp_) return;
+  hungUp_ = true;
+  lossToReport_ = true;
+}
 
 TermSize PosixTerminal::size() {
   winsize ws{};

@@ -32,18 +32,21 @@ class PosixTerminal final : public TerminalPort {
   void hangUp() override { hungUp_ = true; }
   void release() override;
 
-  int fd() const { return fd_; }
   // Whether `otherFd` (standard output, say) is this terminal.
   bool isSameTerminal(int otherFd) const;
 
  private:
   PosixTerminal(int fd, const termios& saved, bool utf8);
   void enterRawMode();
+  // The terminal went away without a SIGHUP reaching us (the session leader
+  // ignored it, say): the next takeEvents() reports one.
+  void lostTerminal();
 
   int fd_;
   termios saved_;
   bool utf8_;
   bool hungUp_ = false;
+  bool lossToReport_ = false;
   bool released_ = false;
   std::string crashReset_;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +22,8 @@ volatile std::sig_atomic_t gResumed = 0;
 volatile std::sig_atomic_t gTerminate = 0;
 volatile std::sig_atomic_t gAny = 0;  // some flag above is set: drain the pipe
 int gPipe[2] = {-1, -1};
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the crash handler reads `armed`");
 
 struct CrashRestore {
   std::atomic<bool> armed{false};
@@ -96,7 +99,10 @@ void install() {
     setHandler(sig, onSignal, SA_RESTART);
   }
   setHandler(SIGPIPE, SIG_IGN, 0);
-  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  // Crashes, and the other signals whose default action ends the process at
+  // once: the terminal is restored, then the signal ends the process as it would have.
+  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGXCPU,
+                        SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM}) {
     setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
   }
   std::set_terminate(onTerminate);
@@ -123,6 +129,7 @@ TerminalEvents take() {
 }
 
 void armCrashRestore(int ttyFd, const termios& saved, std::string_view reset) {
+  gCrash.armed = false;  // a crash meanwhile must not see half-written fields
   gCrash.ttyFd = ttyFd;
   gCrash.saved = saved;
   gCrash.reset = reset.data();

@@ -17,7 +17,7 @@ struct TerminalEvents {
   bool resize = false;     // SIGWINCH
   bool stop = false;       // SIGTSTP from outside
   bool resumed = false;    // SIGCONT
-  int terminate = 0;       // SIGTERM or SIGHUP, 0 for none
+  int terminate = 0;       // SIGTERM or SIGHUP (also a terminal found hung up), 0 for none
 };
 
 class TerminalPort {

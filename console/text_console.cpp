@@ -30,8 +30,7 @@ std::string TextConsole::pollKey() {
     // Nothing waits: show what changed, then give the processor away until
     // input arrives or the idle wait ends.
     flush();
-    const int escapeWait = decoder_.msUntilTimeout(port_.nowMs());
-    waitForInput(escapeWait >= 0 ? std::min(escapeWait, kIdleWaitMs) : kIdleWaitMs);
+    waitForInput(kIdleWaitMs);
     takeIn();
     if (keys_.empty()) return {};
   }
@@ -149,14 +148,18 @@ void TextConsole::handleEvents() {
 void TextConsole::classify(const KeyEvent& key) {
   anyKeyArrived_ = true;
   if (key.functionKey != 0 && traps_.intercept(key.functionKey)) return;
-  if (key.ctrlBreak) {
-    breakFlag_ = true;
-    return;
-  }
   keys_.push_back(key);
 }
 
-void TextConsole::waitForInput(int timeoutMs) { port_.wait(timeoutMs); }
+// A partial key sequence shortens the wait: a lone ESC becomes the Esc key
+// once the decoder's wait for the rest is over, not when the next key comes.
+void TextConsole::waitForInput(int limitMs) {
+  if (decoder_.partial()) {
+    const int escapeWait = decoder_.msUntilTimeout(port_.nowMs());
+    if (limitMs < 0 || escapeWait < limitMs) limitMs = escapeWait;
+  }
+  port_.wait(limitMs);
+}
 
 KeyEvent TextConsole::nextKey() {
   for (;;) {
@@ -171,8 +174,7 @@ KeyEvent TextConsole::nextKey() {
       return key;
     }
     flush();
-    const int escapeWait = decoder_.msUntilTimeout(port_.nowMs());
-    waitForInput(escapeWait >= 0 ? escapeWait : -1);
+    waitForInput(-1);
   }
 }
 

@@ -63,7 +63,8 @@ class TextConsole final : public Console, private LineInputHost {
   void takeIn();
   void handleEvents();
   void classify(const KeyEvent& key);
-  void waitForInput(int timeoutMs);
+  // Waits for input or a signal, at most limitMs (-1: no limit).
+  void waitForInput(int limitMs);
 
   KeyEvent nextKey() override;
   void showCursor(bool insertMode) override;

@@ -176,6 +176,17 @@ TEST_F(TextConsoleTest, WaitForKeyIgnoresKeysTypedBeforeAndTakesAnyKeyAfter) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+TEST_F(TextConsoleTest, LoneEscapeEndsTheKeyWaitWithoutAFurtherKey) {
+  terminal.onWait = [&] {
+    if (terminal.waits.size() == 1) terminal.type("\x1b");
+  };
+  console.waitForKey();
+  ASSERT_EQ(terminal.waits.size(), 2u);
+  EXPECT_EQ(terminal.waits[0], -1) << "nothing typed: the wait has no limit";
+  EXPECT_GE(terminal.waits[1], 0) << "a lone ESC is decided after the short wait";
+  EXPECT_LE(terminal.waits[1], KeyDecoder::kEscapeWaitMs);
+}
+
 TEST_F(TextConsoleTest, StopAndContinueRepaintsEverything) {
   console.clearScreen();
   console.writeText("ABC");

@@ -1,6 +1,7 @@
 // The real program in a pseudo-terminal of 80x25, keys typed into it, its
 // screen read back through libvterm, and a pseudo-terminal standing for the unit.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -215,6 +217,49 @@ TEST_F(EndToEnd, RedirectedStdoutGetsTheReportWithoutPrompt) {
   EXPECT_EQ(file.find("Hit any key"), std::string::npos);
 }
 
+TEST_F(EndToEnd, StdoutOnAnotherTerminalGetsTheReportWithoutPrompt) {
+  const int other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::grantpt(other), 0);
+  ASSERT_EQ(::unlockpt(other), 0);
+  SessionOptions options;
+  options.stdoutFile = ::ptsname(other);
+  PtySession& session = start(options);  // no setup file
+  const int status = session.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << "no key is awaited on the console";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::fcntl(other, F_SETFL, O_NONBLOCK);
+  std::string written;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(other, buffer, sizeof buffer)) > 0;) {
+    written.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(other);
+  EXPECT_NE(written.find(reportLine("File not found")), std::string::npos) << written;
+  EXPECT_EQ(written.find("Hit any key"), std::string::npos);
+  EXPECT_FALSE(screenHas("Hit any key"));
+}
+
+TEST_F(EndToEnd, TerminalGoneWithoutSighupEndsTheProgram) {
+  // The leader ignores the hangup, so the program only sees its terminal go.
+  SessionOptions options;
+  options.jobControl = true;
+  options.leaderIgnoresHangup = true;
+  for (const bool mainScreen : {true, false}) {
+    SCOPED_TRACE(mainScreen ? "typing an entry" : "at the key prompt of a stop");
+    PtySession& session = mainScreen ? startMain(options) : start(options);
+    if (!mainScreen) {
+      ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }));
+    }
+    session.hangUp();
+    const int status = session.waitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    restart();
+    std::filesystem::remove(directory_ / "KOVA.SET");
+  }
+}
+
 TEST_F(EndToEnd, TerminationSignalsRestoreModesAndEndBySignal) {
   for (const int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -239,7 +284,7 @@ void expectSameModes(const termios& after, const termios& before) {
 }
 
 TEST_F(EndToEnd, CrashStillRestoresTheTerminal) {
-  for (const int sig : {SIGSEGV, SIGABRT}) {
+  for (const int sig : {SIGSEGV, SIGABRT, SIGQUIT}) {
     SCOPED_TRACE(sig);
     PtySession& session = startMain();
     EXPECT_NE(session.modes().c_lflag, session.initialModes().c_lflag) << "raw mode while running";

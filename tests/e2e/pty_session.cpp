@@ -43,6 +43,9 @@ PtySession::PtySession(SessionOptions options)
   if (options_.jobControl && ::pipe2(pidPipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   pid_ = ::fork();
   if (pid_ == 0) {
+    // Under jobControl this copy lives on as the session leader: it must not
+    // keep the terminal's master side open, or closing it hangs nothing up.
+    ::close(master_);
     ::setsid();
     const int tty = ::open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
     if (tty < 0) ::_exit(126);
@@ -53,6 +56,7 @@ PtySession::PtySession(SessionOptions options)
       const pid_t job = ::fork();
       if (job > 0) {
         ::setpgid(job, job);
+        if (options_.leaderIgnoresHangup) ::signal(SIGHUP, SIG_IGN);
         ::signal(SIGTTOU, SIG_IGN);
         ::tcsetpgrp(tty, job);
         const ssize_t sent = ::write(pidPipe[1], &job, sizeof job);
@@ -212,6 +216,11 @@ void PtySession::resize(int rows, int columns) {
 }
 
 void PtySession::signal(int sig) { ::kill(programPid_, sig); }
+
+void PtySession::hangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
 
 termios PtySession::modes() const {
   termios modes{};

@@ -28,6 +28,9 @@ struct SessionOptions {
   // Run the program as a shell runs a job: in a process group of its own
   // under a session leader, so a stop signal really stops it.
   bool jobControl = false;
+  // With jobControl: the session leader ignores SIGHUP, as nohup or a shell
+  // that has trapped it would, so a hangup reaches the program as no signal.
+  bool leaderIgnoresHangup = false;
   std::string typeAhead;  // keys typed before the program starts
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
                                           "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
@@ -56,6 +59,8 @@ class PtySession {
   bool waitStopped(int timeoutMs = 5000);
   void resize(int rows, int columns);
   void signal(int sig);
+  // Closes the terminal's master side, as a closed terminal window does.
+  void hangUp();
 
   // The terminal's modes as the program left them (read on the slave side).
   termios modes() const;
