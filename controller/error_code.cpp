@@ -1,38 +1,37 @@
 #include "controller/error_code.h"
 
 #include <array>
-#include <utility>
 
 namespace kova {
 
 namespace {
 
 struct ErrorText {
-  int code;
+  ErrorCode code;
   std::string_view message;
 };
 
 constexpr std::array kErrorTexts{
-    ErrorText{5, "Illegal function call"},
-    ErrorText{6, "Overflow"},
-    ErrorText{7, "Out of memory"},
-    ErrorText{11, "Division by zero"},
-    ErrorText{13, "Type mismatch"},
-    ErrorText{14, "Out of string space"},
-    ErrorText{53, "File not found"},
-    ErrorText{55, "File already open"},
-    ErrorText{62, "Input past end of file"},
-    ErrorText{64, "Bad file name"},
-    ErrorText{68, "Device unavailable"},
-    ErrorText{70, "Permission denied"},
-    ErrorText{75, "Path/File access error"},
+    ErrorText{ErrorCode::kIllegalFunctionCall, "Illegal function call"},
+    ErrorText{ErrorCode::kOverflow, "Overflow"},
+    ErrorText{ErrorCode::kOutOfMemory, "Out of memory"},
+    ErrorText{ErrorCode::kDivisionByZero, "Division by zero"},
+    ErrorText{ErrorCode::kTypeMismatch, "Type mismatch"},
+    ErrorText{ErrorCode::kOutOfStringSpace, "Out of string space"},
+    ErrorText{ErrorCode::kFileNotFound, "File not found"},
+    ErrorText{ErrorCode::kFileAlreadyOpen, "File already open"},
+    ErrorText{ErrorCode::kInputPastEndOfFile, "Input past end of file"},
+    ErrorText{ErrorCode::kBadFileName, "Bad file name"},
+    ErrorText{ErrorCode::kDeviceUnavailable, "Device unavailable"},
+    ErrorText{ErrorCode::kPermissionDenied, "Permission denied"},
+    ErrorText{ErrorCode::kPathFileAccessError, "Path/File access error"},
 };
 
 }  // namespace
 
 std::string_view errorMessage(int code) {
   for (const auto& entry : kErrorTexts) {
-    if (entry.code == code) return entry.message;
+    if (static_cast<int>(entry.code) == code) return entry.message;
   }
   return "Unprintable error";
 }

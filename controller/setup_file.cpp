@@ -65,9 +65,24 @@ std::optional<std::string> findOtherCase(const std::string& directory, std::stri
   return found;
 }
 
-// O_NONBLOCK keeps a FIFO or a device from blocking the open itself.
-int openForReading(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+// The path of the setup file and what it is: the exact name, or else the
+// first other spelling. Stops as an open would when there is none.
+std::string findSetupFile(const std::string& directory, struct stat& status) {
+  std::string path = joinPath(directory, SetupFile::kFileName);
+  int rc = ::stat(path.c_str(), &status);
+  if (rc != 0 && errno == ENOENT) {
+    const auto other = findOtherCase(directory, SetupFile::kFileName);
+    if (!other) fatalStop(ErrorCode::kFileNotFound);
+    path = joinPath(directory, *other);
+    rc = ::stat(path.c_str(), &status);
+  }
+  if (rc != 0) fatalStop(openFailure(errno));
+  return path;
+}
+
+// Directories, FIFOs, sockets and devices are no setup file.
+bool isSetupFileKind(const struct stat& status) {
+  return S_ISREG(status.st_mode);
 }
 
 // Closes `fd` and stops with `code`.
@@ -79,20 +94,17 @@ int openForReading(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
-  int fd = openForReading(joinPath(directory, kFileName));
-  if (fd < 0 && errno == ENOENT) {
-    if (const auto other = findOtherCase(directory, kFileName)) {
-      fd = openForReading(joinPath(directory, *other));
-    } else {
-      errno = ENOENT;
-    }
-  }
-  if (fd < 0) fatalStop(openFailure(errno));
-
+  // What is not a regular file is refused before it is opened: opening a
+  // device or a FIFO can act by itself (a serial port raises its modem lines).
   struct stat status {};
+  const std::string path = findSetupFile(directory, status);
+  if (!isSetupFileKind(status)) fatalStop(ErrorCode::kPathFileAccessError);
+
+  // O_NONBLOCK and the second look cover a name replaced in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) fatalStop(openFailure(errno));
   if (::fstat(fd, &status) != 0) closeAndStop(fd, openFailure(errno));
-  // Directories, FIFOs, sockets and devices are no setup file.
-  if (!S_ISREG(status.st_mode)) closeAndStop(fd, ErrorCode::kPathFileAccessError);
+  if (!isSetupFileKind(status)) closeAndStop(fd, ErrorCode::kPathFileAccessError);
   // A file that another program holds locked for writing is refused; a
   // file system without locks is no failure. The shared lock stays with the
   // descriptor until it is closed.

@@ -22,9 +22,10 @@ class SetupFile {
   // LFs and its delimiters included. One more stops with "Out of string space".
   static constexpr std::size_t kFieldByteLimit = 32767;
 
-  // Opens KOVA.SET in `directory`: the exact name, or else the one entry whose
-  // name differs only in letter case. Stops with "File not found",
-  // "Permission denied" or "Path/File access error".
+  // Opens KOVA.SET in `directory`: the exact name, or else the first name in
+  // byte order that differs from it only in letter case. What is not a regular
+  // file is refused unopened. Stops with "File not found", "Permission denied"
+  // or "Path/File access error".
   static std::unique_ptr<SetupFile> open(const std::string& directory);
   // A setup file whose content is `bytes`, read from memory (tests, fuzzing).
   static std::unique_ptr<SetupFile> fromBytes(std::string bytes);

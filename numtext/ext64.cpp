@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cassert>
-#include <cmath>
 
 #include "controller/fatal_stop.h"
 #include "numtext/wide_int.h"

@@ -1,8 +1,7 @@
 #include "numtext/list_format.h"
 
-#include <cstdlib>
-
 #include "numtext/decimal_digits.h"
+#include "numtext/exponent_text.h"
 
 namespace kova {
 
@@ -11,17 +10,11 @@ namespace {
 // Fixed notation holds at most this many digits on either side of the point.
 constexpr int kFixedDigits = 16;
 
-// d1, then ".d2...dn" when there are more digits, then "D", the sign and at
-// least two digits of the exponent pointPos - 1.
+// d1, then ".d2...dn" when there are more digits, then the exponent pointPos - 1.
 std::string exponentForm(const DecimalDigits& decimal) {
   std::string text(1, decimal.digits.front());
   if (decimal.digits.size() > 1) text += "." + decimal.digits.substr(1);
-  const int exponent = decimal.pointPos - 1;
-  text += exponent < 0 ? "D-" : "D+";
-  const int magnitude = std::abs(exponent);
-  if (magnitude < 10) text += '0';
-  text += std::to_string(magnitude);
-  return text;
+  return text + exponentText(decimal.pointPos - 1);
 }
 
 std::string fixedForm(const DecimalDigits& decimal) {

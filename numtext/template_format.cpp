@@ -1,9 +1,9 @@
 #include "numtext/template_format.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "numtext/decimal_digits.h"
+#include "numtext/exponent_text.h"
 
 namespace kova {
 
@@ -95,15 +95,10 @@ std::string exponentLayout(bool negative, const std::string& digits, const Field
     rounded.pop_back();
     ++pointPos;
   }
-  const int exponent = pointPos - before;
   std::string text(1, negative ? '-' : ' ');
   text += rounded.substr(0, before);
   if (field.point) text += "." + rounded.substr(before);
-  text += exponent < 0 ? "D-" : "D+";
-  const int magnitude = std::abs(exponent);
-  if (magnitude < 10) text += '0';
-  text += std::to_string(magnitude);
-  return text;
+  return text + exponentText(pointPos - before);
 }
 
 std::string formatField(const Field& field, double value) {

@@ -44,9 +44,13 @@ bool isOnUsb(const fs::path& devicePath, const fs::path& sysRoot) {
 
 std::vector<Candidate> findCandidates(const fs::path& classTty) {
   std::vector<Candidate> found;
+  std::error_code rootError;
+  const fs::path sysRoot = fs::weakly_canonical(classTty / ".." / "..", rootError);
+  // Stepped with an error code: a directory that cannot be read further ends
+  // the list instead of throwing past the program's stops.
   std::error_code error;
-  const fs::path sysRoot = fs::weakly_canonical(classTty / ".." / "..", error);
-  for (const fs::directory_entry& entry : fs::directory_iterator(classTty, error)) {
+  for (fs::directory_iterator it(classTty, error), end; !error && it != end; it.increment(error)) {
+    const fs::directory_entry& entry = *it;
     const fs::path device = entry.path() / "device";
     std::error_code linkError;
     if (!fs::exists(device / "driver", linkError) || isEmptyUartSlot(entry.path())) continue;

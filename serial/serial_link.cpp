@@ -96,9 +96,11 @@ void SerialLink::writeLine(std::string_view text) {
   State& state = *state_;
   std::vector<char>& staged = state.queues.transmit;
   std::size_t count = 0;
+  // Marked before the bytes go: a send cut short in its wait for room has
+  // still put bytes on the line that close must let leave.
   const auto flush = [&] {
-    sendAll(*state.platform, state.port->fd(), staged.data(), count, state.checkBreak);
     state.sentSinceOpen = true;
+    sendAll(*state.platform, state.port->fd(), staged.data(), count, state.checkBreak);
     count = 0;
   };
   // The break check comes before each byte; a pending break therefore sends

@@ -22,6 +22,10 @@ void waitForRoom(SerialPlatform& platform, int fd, const std::function<void()>& 
 
 void sendAll(SerialPlatform& platform, int fd, const char* data, std::size_t size,
              const std::function<void()>& checkBreak) {
+  // Room first, then the bytes: a break during this wait leaves the whole
+  // line unsent instead of its head on the wire, where it would run into the
+  // next command the unit gets.
+  if (platform.waitWritable(fd, 0) == 0) waitForRoom(platform, fd, checkBreak);
   while (size > 0) {
     const long taken = platform.writeSome(fd, data, size);
     if (taken > 0) {

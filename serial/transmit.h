@@ -13,6 +13,10 @@ namespace kova {
 // line: short writes continue where they stopped, EINTR is retried, and a
 // full output queue is waited out (calling `checkBreak` on each pass of that
 // wait, so a port that never takes a byte can still be left with Ctrl-Break).
+// The first byte waits until the port reports room, which the line
+// discipline does only below 256 queued bytes: a command then goes into the
+// driver's buffer (kilobytes) in one write, and a break while the queue is
+// full sends none of it.
 // A write refused because the device went away is a fatal stop,
 // "Device unavailable"; no byte is ever dropped silently.
 void sendAll(SerialPlatform& platform, int fd, const char* data, std::size_t size,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,21 @@ TEST_F(SetupOpenTest, NotARegularFile) {
     c.make(path("KOVA.SET"));
     EXPECT_EQ(readStop(), ErrorCode::kPathFileAccessError);
   }
+}
+
+// Opening a device or a FIFO can act by itself, so what is not a regular
+// file is refused without being opened: a watch on a FIFO sees no open.
+TEST_F(SetupOpenTest, NotARegularFileIsNotOpened) {
+  ASSERT_EQ(::mkfifo(path("KOVA.SET").c_str(), 0600), 0);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path("KOVA.SET").c_str(), IN_OPEN), 0);
+
+  EXPECT_EQ(readStop(), ErrorCode::kPathFileAccessError);
+  alignas(inotify_event) char events[256];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(watch);
 }
 
 TEST_F(SetupOpenTest, UnreadableFile) {

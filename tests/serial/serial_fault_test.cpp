@@ -133,6 +133,48 @@ TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
   EXPECT_LT(seconds, 10.0);
 }
 
+// A kernel output queue of 4096 bytes that the line empties only when the
+// test says so. Writes take what room is left; the port counts as writable,
+// as the line discipline reports it, only below 256 queued bytes.
+class KernelQueue final : public test::RecordingPlatform {
+ public:
+  static constexpr int kCapacity = 4096;
+  int queued = 0;
+
+  long writeSome(int, const void* data, std::size_t size) override {
+    calls.push_back("writeSome");
+    const auto taken = std::min<std::size_t>(size, static_cast<std::size_t>(kCapacity - queued));
+    if (taken == 0) return -EAGAIN;
+    written.append(static_cast<const char*>(data), taken);
+    queued += static_cast<int>(taken);
+    return static_cast<long>(taken);
+  }
+  int waitWritable(int, int) override {
+    calls.push_back("waitWritable");
+    return queued < 256 ? 1 : 0;
+  }
+  int outputQueued(int) override { return queued; }
+};
+
+// Six bytes of room left: a line that took them and then waited would leave
+// "F=2ABB" on the wire when the break ends the program.
+TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
+  auto kernel = std::make_shared<KernelQueue>();
+  SerialLink link(PortTable(sys.roots()), breakKey.check(), kernel);
+  link.open("1");
+  kernel->queued = KernelQueue::kCapacity - 6;
+  breakKey.pressedAtCheck = breakKey.checks + 12;  // 11 for the bytes, then one in the wait
+  const std::optional<FatalStop> stop = test::stopOf([&] { link.writeLine("F=2ABB4D86"); });
+  ASSERT_TRUE(stop && stop->isBreak());
+  EXPECT_EQ(kernel->written, "");
+
+  kernel->queued = 255;  // the line has taken most of it
+  link.writeLine("F=00000001");
+  EXPECT_EQ(kernel->written, "F=00000001\r");
+  kernel->queued = 0;
+  link.close();
+}
+
 TEST_F(SerialFault, CloseWaitsForQueuedBytesCheckingForABreakOnEachPass) {
   serial.open("1");
   serial.writeLine("F=2ABB4D86");
