@@ -8,7 +8,7 @@
 #include "controller/fatal_stop.h"
 #include "serial/held_port.h"
 #include "serial/output_drain.h"
-#include "serial/port_spec.h"
+#include "serial/port_name.h"
 #include "serial/serial_platform.h"
 #include "serial/transmit.h"
 
@@ -70,9 +70,9 @@ bool SerialLink::isOpen() const {
 }
 
 void SerialLink::open(std::string_view portText) {
-  const std::string specification = portSpecification(portText);
-  const int portNumber = namedPort(specification);
-  if (portNumber == 0 || !hasLinkSettings(specification)) fatalStop(ErrorCode::kBadFileName);
+  const std::string portName = composePortName(portText);
+  const int portNumber = namedPort(portName);
+  if (portNumber == 0 || !hasLinkSettings(portName)) fatalStop(ErrorCode::kBadFileName);
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "serial/port_spec.h"
+#include "serial/port_name.h"
 #include "serial/serial_link.h"
 #include "tests/serial/serial_test_support.h"
 
@@ -17,13 +17,13 @@ namespace {
 using test::stopsWith;
 
 TEST(PortSpecification, ComposedFromComTheTextAndTheSettings) {
-  EXPECT_EQ(portSpecification("1"), "com1:9600,N,8,1,cs0,ds0");
-  EXPECT_EQ(portSpecification(""), "com:9600,N,8,1,cs0,ds0");
+  EXPECT_EQ(composePortName("1"), "com1:9600,N,8,1,cs0,ds0");
+  EXPECT_EQ(composePortName(""), "com:9600,N,8,1,cs0,ds0");
 }
 
 TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
   struct Case {
-    const char* specification;
+    const char* portName;
     int port;
   };
   const Case cases[] = {
@@ -40,13 +40,13 @@ TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
       {"", 0},
       {"co1:", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(namedPort(c.specification), c.port) << c.specification;
+  for (const Case& c : cases) EXPECT_EQ(namedPort(c.portName), c.port) << c.portName;
 }
 
 TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
-  EXPECT_TRUE(hasLinkSettings(portSpecification("1")));
-  EXPECT_FALSE(hasLinkSettings(portSpecification("1:")));
-  EXPECT_FALSE(hasLinkSettings(portSpecification("12")));
+  EXPECT_TRUE(hasLinkSettings(composePortName("1")));
+  EXPECT_FALSE(hasLinkSettings(composePortName("1:")));
+  EXPECT_FALSE(hasLinkSettings(composePortName("12")));
 }
 
 // Two ports: COM1 a built-in UART, COM2 a USB adapter; pseudo-terminals stand for both.
