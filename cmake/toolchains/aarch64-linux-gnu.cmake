@@ -1,22 +1,6 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler
-# (g++-aarch64-linux-gnu, libc6-dev-arm64-cross). Programs built here,
-# the tests included, run on the build machine through qemu-user.
-set(CMAKE_SYSTEM_NAME Linux)
+# (g++-aarch64-linux-gnu, libc6-dev-arm64-cross), tests run under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-
 set(kova_triple aarch64-linux-gnu)
-set(kova_sysroot /usr/${kova_triple})
-
-set(CMAKE_C_COMPILER ${kova_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${kova_triple}-g++)
-
-# Libraries and headers come from the target's tree only; tools from the host.
-set(CMAKE_FIND_ROOT_PATH ${kova_sysroot})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# -L points qemu at the target's dynamic loader and shared libraries.
-# ctest and gtest_discover_tests run every test binary through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L ${kova_sysroot})
+set(kova_qemu qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)

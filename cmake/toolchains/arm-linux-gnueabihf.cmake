@@ -1,22 +1,6 @@
 # Cross build for 32-bit ARM Linux, hard-float ABI, with Debian's cross compiler
-# (g++-arm-linux-gnueabihf, libc6-dev-armhf-cross). Programs built here,
-# the tests included, run on the build machine through qemu-user.
-set(CMAKE_SYSTEM_NAME Linux)
+# (g++-arm-linux-gnueabihf, libc6-dev-armhf-cross), tests run under qemu-arm.
 set(CMAKE_SYSTEM_PROCESSOR arm)
-
 set(kova_triple arm-linux-gnueabihf)
-set(kova_sysroot /usr/${kova_triple})
-
-set(CMAKE_C_COMPILER ${kova_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${kova_triple}-g++)
-
-# Libraries and headers come from the target's tree only; tools from the host.
-set(CMAKE_FIND_ROOT_PATH ${kova_sysroot})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# -L points qemu at the target's dynamic loader and shared libraries.
-# ctest and gtest_discover_tests run every test binary through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L ${kova_sysroot})
+set(kova_qemu qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)
