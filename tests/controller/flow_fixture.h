@@ -64,8 +64,7 @@ class FlowTest : public ::testing::Test {
   }
 
   TempDir setupDir;
-  TempDir portRoot;
-  PtyPort pty{portRoot.path()};
+  PtyPort pty;
   std::unique_ptr<ScriptedConsole> console_ = std::make_unique<ScriptedConsole>();
   SerialLink link{pty.table(), [this] { console_->checkBreak(); }};
   ControllerEnvironment environment;

@@ -1,35 +1,30 @@
 #pragma once
 
-// A serial port for tests: a pseudo-terminal pair behind a fake sysfs and
-// /dev tree in a temporary directory, so the port table finds exactly one
-// port, COM1, whose device is the pty's slave. No real serial device is
+// A serial port for the flow tests: one pseudo-terminal found by the port
+// table as a USB port, so COM1 is the pty's slave. No real serial device is
 // ever named.
 
 #include <string>
 
 #include "serial/port_table.h"
+#include "support/pty_ports.h"
 
 namespace kova::test {
 
 class PtyPort {
  public:
-  // `root`: an empty directory for the fake tree.
-  explicit PtyPort(const std::string& root);
-  ~PtyPort();
-  PtyPort(const PtyPort&) = delete;
-  PtyPort& operator=(const PtyPort&) = delete;
+  PtyPort();
 
-  PortTable table() const;
+  PortTable table() const { return PortTable(sysfs_.roots()); }
   // Every byte the link has written so far, waiting until the line has been
   // quiet for a moment.
-  std::string takeWire();
+  std::string takeWire() { return pair_.readAvailable(kQuietMs); }
 
  private:
-  std::string root_;
-  int master_ = -1;
-  // Held open so that the master keeps its data while the link has the
-  // slave closed (between a close and the next open).
-  int slave_ = -1;
+  static constexpr int kQuietMs = 20;
+
+  PtyPair pair_;  // holds the slave open, so bytes stay readable between a close and an open
+  FakeSysfs sysfs_;
 };
 
 // A directory under /tmp, removed with everything in it.
