@@ -32,3 +32,21 @@ function(kova_set_options target)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
+
+# kova_add_library(<target> DEPENDS <library>...)
+# Builds every .cpp of the calling folder into <target>. Its headers are
+# exported through an include root that holds this folder alone, so a target
+# sees its own headers and those of the libraries it depends on, and nothing
+# else: an include of a higher layer's header does not compile.
+function(kova_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} ${sources})
+  target_include_directories(${target} PUBLIC ${root})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  kova_set_options(${target})
+endfunction()

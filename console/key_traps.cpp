@@ -1,6 +1,6 @@
 #include "console/key_traps.h"
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

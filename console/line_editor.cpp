@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

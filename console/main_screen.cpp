@@ -3,10 +3,9 @@
 #include <string>
 
 #include "console/main_screen_map.h"
-#include "controller/settings.h"
-#include "numtext/ext64.h"
 #include "numtext/list_format.h"
 #include "numtext/template_format.h"
+#include "numtext/tuning_ratio.h"
 
 namespace kova {
 
@@ -50,22 +49,22 @@ void MainScreen::drawTitleLines() {
   colour(map::kSetupColour);
 }
 
-void MainScreen::drawSetupBlock(const Settings& settings) {
+void MainScreen::drawSetupBlock(const SetupBlock& setup) {
   moveTo(map::kPortLine.row, map::kSetupColumn);
   text(map::kPortLine.label);
-  textLine(settings.portText);
+  textLine(setup.portText);
 
   moveTo(map::kRangeLine.row, map::kSetupColumn);
   text(map::kRangeLine.label);
 
   moveTo(map::kRefFreqLine.row, map::kSetupColumn);
   text(map::kRefFreqLine.label);
-  text(formatListItem(settings.refHz));
+  text(formatListItem(setup.refHz));
   text(map::kRefFreqLine.suffix);
 
   moveTo(map::kWordLine.row, map::kSetupColumn);
   text(map::kWordLine.label);
-  text(settings.refWordText);
+  text(setup.refWordText);
   text(map::kWordLine.suffix);
 
   moveTo(map::kStepLine.row, map::kSetupColumn);
@@ -73,9 +72,8 @@ void MainScreen::drawSetupBlock(const Settings& settings) {
   // The division is a step of its own; a zero wordsPerHz stops here, with the
   // label already on the screen.
   boundary_.atStepBoundary();
-  const double stepHz =
-      (Ext64::fromDouble(1.0) / Ext64::fromDouble(settings.wordsPerHz)).toDouble();
-  text(formatTemplate(map::kStepTemplate, stepHz));
+  const double step = stepHz(setup.wordsPerHz);
+  text(formatTemplate(map::kStepTemplate, step));
 }
 
 void MainScreen::drawLegendAndBoxes() {

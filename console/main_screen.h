@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/console.h"
@@ -7,7 +8,13 @@
 
 namespace kova {
 
-struct Settings;
+// What the setup block shows.
+struct SetupBlock {
+  std::string_view portText;
+  std::int32_t refHz = 0;
+  std::string_view refWordText;
+  double wordsPerHz = 0.0;
+};
 
 // The working screen: title, setup block, key legend and the three result boxes.
 class MainScreen {
@@ -15,7 +22,7 @@ class MainScreen {
   MainScreen(Console& console, StepBoundary& boundary) : console_(console), boundary_(boundary) {}
 
   void drawTitleLines();
-  void drawSetupBlock(const Settings& settings);  // stops with "Division by zero" when wordsPerHz is 0
+  void drawSetupBlock(const SetupBlock& setup);  // stops with "Division by zero" when wordsPerHz is 0
   void drawLegendAndBoxes();
   void clearEntryBox();
   void writeSentFrequencyBox(std::string_view valueText);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

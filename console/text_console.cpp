@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "console/termination.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

@@ -4,7 +4,7 @@
 
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "controller/flow_signals.h"
 #include "controller/setup_file.h"
 
@@ -89,7 +89,8 @@ void Controller::redrawMainScreen() {
   slot_.close();  // the setup file on the first pass, the link after a help visit
 
   boundary_.atStepBoundary();
-  screen_.drawSetupBlock(settings_);
+  screen_.drawSetupBlock(
+      {settings_.portText, settings_.refHz, settings_.refWordText, settings_.wordsPerHz});
 
   boundary_.atStepBoundary();
   link_.open(settings_.portText);

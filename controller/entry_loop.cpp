@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "controller/flow_signals.h"
 #include "numtext/list_format.h"
 

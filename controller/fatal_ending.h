@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "controller/controller.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

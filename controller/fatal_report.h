@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "controller/error_code.h"
-#include "controller/fatal_stop.h"
+#include "stop/error_code.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

@@ -2,9 +2,9 @@
 
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
-#include "numtext/ext64.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
+#include "numtext/tuning_ratio.h"
 
 namespace kova {
 
@@ -14,10 +14,7 @@ Settings readSettings(SetupFile& file) {
   settings.refHz = readNumberField(file);
   settings.refWordText = readTextField(file);
   settings.refWord = roundToInt32(textToNumber("&H" + settings.refWordText));
-  // Both integers exactly, the quotient with a 64-bit significand, stored as
-  // a double. A zero refHz stops here ("Division by zero", or "Overflow" for 0 / 0).
-  settings.wordsPerHz =
-      (Ext64::fromInt64(settings.refWord) / Ext64::fromInt64(settings.refHz)).toDouble();
+  settings.wordsPerHz = wordsPerHz(settings.refWord, settings.refHz);
   return settings;
 }
 

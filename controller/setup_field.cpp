@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "controller/setup_file.h"
 #include "numtext/scan.h"
 

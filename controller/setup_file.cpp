@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

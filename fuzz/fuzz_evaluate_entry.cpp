@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "controller/entry_eval.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "numtext/ext64.h"
 
 namespace {

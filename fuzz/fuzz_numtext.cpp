@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "numtext/decimal_digits.h"
 #include "numtext/hex.h"
 #include "numtext/list_format.h"

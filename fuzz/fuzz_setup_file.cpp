@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cassert>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "numtext/wide_int.h"
 
 // Representation: value = (negative ? -1 : 1) * significand * 2^exponent, the

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

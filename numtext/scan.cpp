@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "numtext/ext64.h"
 #include "numtext/pow10.h"
 #include "numtext/round.h"

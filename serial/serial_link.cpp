@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "serial/held_port.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"

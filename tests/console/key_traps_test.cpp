@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "console/main_screen_map.h"
-#include "controller/fatal_stop.h"
-#include "controller/settings.h"
+#include "stop/fatal_stop.h"
 #include "screen_fakes.h"
 
 namespace kova {
@@ -21,14 +20,8 @@ using fakes::FakeBoundary;
 using fakes::FakeConsole;
 using fakes::rowText;
 
-Settings exampleSettings() {
-  Settings settings;
-  settings.portText = "1";
-  settings.refHz = 8388608;
-  settings.refWordText = "2ABB4D86";
-  settings.refWord = 716918150;
-  settings.wordsPerHz = 85.46330332756042;
-  return settings;
+SetupBlock exampleSettings() {
+  return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042};
 }
 
 std::string rep(int count, char c) {
@@ -47,7 +40,7 @@ const std::string kHeader = "  FREQUENCY Hz     CMD SENT        HEX SENT";
 
 class MainScreenTest : public ::testing::Test {
  protected:
-  void redraw(const Settings& settings) {
+  void redraw(const SetupBlock& settings) {
     mainScreen.drawTitleLines();
     mainScreen.drawSetupBlock(settings);
     mainScreen.drawLegendAndBoxes();
@@ -229,7 +222,7 @@ class PortLineTest : public MainScreenTest, public ::testing::WithParamInterface
 
 TEST_P(PortLineTest, PortTextPlacement) {
   const PortCase& c = GetParam();
-  Settings settings = exampleSettings();
+  SetupBlock settings = exampleSettings();
   settings.portText = c.portText;
   redraw(settings);
 
@@ -262,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(PortText, PortLineTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
-  Settings settings = exampleSettings();
-  settings.refWord = 0;
+  SetupBlock settings = exampleSettings();
   settings.wordsPerHz = 0.0;
   mainScreen.drawTitleLines();
   try {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

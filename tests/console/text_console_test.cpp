@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/termination.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {

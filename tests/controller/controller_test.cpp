@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/termination.h"
-#include "controller/error_code.h"
+#include "stop/error_code.h"
 #include "controller/fatal_report.h"
 #include "flow_fixture.h"
 #include "serial/serial_platform.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/termination.h"
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 namespace kova::test {
 

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/numtext/big_uint.h"
-#include "tests/numtext/random_ext64.h"
+#include "big_uint.h"
+#include "random_ext64.h"
 #include "support/stop_capture.h"
 
 namespace kova {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/numtext/big_uint.h"
+#include "big_uint.h"
 
 namespace kova {
 namespace {

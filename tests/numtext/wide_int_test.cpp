@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/numtext/big_uint.h"
+#include "big_uint.h"
 
 namespace kova {
 namespace {

@@ -18,7 +18,7 @@
 #include "numtext/pow10_table.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
-#include "tests/numtext/random_ext64.h"
+#include "random_ext64.h"
 #include "support/stop_capture.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "serial/natural_order.h"
-#include "tests/serial/serial_test_support.h"
+#include "serial_test_support.h"
 
 namespace kova {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "serial/serial_link.h"
-#include "tests/serial/serial_test_support.h"
+#include "serial_test_support.h"
 
 namespace kova {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "serial/port_name.h"
 #include "serial/serial_link.h"
-#include "tests/serial/serial_test_support.h"
+#include "serial_test_support.h"
 
 namespace kova {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/serial/serial_test_support.h"
+#include "serial_test_support.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
 #include "support/pty_ports.h"

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <utility>
 
-#include "controller/error_code.h"
-#include "controller/fatal_stop.h"
+#include "stop/error_code.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

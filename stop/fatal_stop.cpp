@@ -1,4 +1,4 @@
-#include "controller/fatal_stop.h"
+#include "stop/fatal_stop.h"
 
 #include <cstdio>
 #include <string_view>

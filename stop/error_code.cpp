@@ -1,4 +1,4 @@
-#include "controller/error_code.h"
+#include "stop/error_code.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "controller/error_code.h"
+#include "stop/error_code.h"
 
 namespace kova {
 
