@@ -12,25 +12,25 @@ namespace {
 constexpr char kEsc = '\x1b';
 
 // What the bytes at the front of the pending input make.
-struct Unit {
+struct Decoded {
   enum Kind { kPartial, kKey, kDrop };
   Kind kind = kPartial;
-  std::size_t length = 0;  // bytes the unit takes; the rest is decoded again
+  std::size_t length = 0;  // bytes it takes; the rest is decoded again
   KeyEvent event{};
   const ExpandedSequence* sequence = nullptr;  // the table row it matched, if any
 };
 
-Unit partialUnit() {
-  return Unit{};
+Decoded partialInput() {
+  return Decoded{};
 }
-Unit keyUnit(std::size_t length, KeyEvent event) {
-  return {Unit::kKey, length, std::move(event)};
+Decoded keyOf(std::size_t length, KeyEvent event) {
+  return {Decoded::kKey, length, std::move(event)};
 }
-Unit dropUnit(std::size_t length) {
-  return {Unit::kDrop, length, {}};
+Decoded dropOf(std::size_t length) {
+  return {Decoded::kDrop, length, {}};
 }
-Unit optionalKeyUnit(std::size_t length, std::optional<KeyEvent> event) {
-  return event ? keyUnit(length, std::move(*event)) : dropUnit(length);
+Decoded keyOrDrop(std::size_t length, std::optional<KeyEvent> event) {
+  return event ? keyOf(length, std::move(*event)) : dropOf(length);
 }
 
 // ECMA-48 byte classes of a control sequence. Parameter and intermediate
@@ -97,90 +97,90 @@ std::optional<KeyEvent> cp437Key(char32_t codePoint) {
 }
 
 // Input that does not start with ESC.
-Unit classifyText(std::string_view p, bool utf8) {
+Decoded decodeText(std::string_view p, bool utf8) {
   const unsigned char first = byteAt(p, 0);
-  if (first < 0x80) return keyUnit(1, byteKeyEvent(first));
-  if (!utf8) return keyUnit(1, charKey(static_cast<char>(first)));
+  if (first < 0x80) return keyOf(1, byteKeyEvent(first));
+  if (!utf8) return keyOf(1, charKey(static_cast<char>(first)));
   const Utf8Char u = decodeUtf8(p);
-  if (u.partial) return partialUnit();
-  return u.codePoint ? optionalKeyUnit(u.length, cp437Key(*u.codePoint)) : dropUnit(u.length);
+  if (u.partial) return partialInput();
+  return u.codePoint ? keyOrDrop(u.length, cp437Key(*u.codePoint)) : dropOf(u.length);
 }
 
 // A sequence of the table that is, or may become, the pending input.
-std::optional<Unit> matchTable(std::string_view p) {
+std::optional<Decoded> matchTable(std::string_view p) {
   const auto& rows = expandedKeySequences();
   const auto it = std::lower_bound(rows.begin(), rows.end(), p,
                                    [](const ExpandedSequence& row, std::string_view bytes) {
                                      return std::string_view(row.bytes) < bytes;
                                    });
   if (it == rows.end() || !std::string_view(it->bytes).starts_with(p)) return std::nullopt;
-  if (it->bytes.size() > p.size()) return partialUnit();
-  Unit unit = keyUnit(p.size(), pcKeyEvent(it->key, it->modifiers));
-  unit.sequence = &*it;
-  return unit;
+  if (it->bytes.size() > p.size()) return partialInput();
+  Decoded front = keyOf(p.size(), pcKeyEvent(it->key, it->modifiers));
+  front.sequence = &*it;
+  return front;
 }
 
 // ESC [ or ESC O not in the table: taken up to its final byte and dropped. A
 // byte that cannot belong to a sequence ends it early and is decoded again;
 // right after the ESC [ or ESC O that makes them Alt-[ or Alt-O.
-Unit classifyControlSequence(std::string_view p) {
+Decoded decodeControlSequence(std::string_view p) {
   std::size_t i = 2;
   while (i < p.size() && isInside(byteAt(p, i))) ++i;
-  if (i == p.size()) return partialUnit();
-  if (isFinal(byteAt(p, i))) return dropUnit(i + 1);
-  if (i == 2) return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
-  return dropUnit(i);
+  if (i == p.size()) return partialInput();
+  if (isFinal(byteAt(p, i))) return dropOf(i + 1);
+  if (i == 2) return keyOrDrop(2, altKeyEvent(byteAt(p, 1)));
+  return dropOf(i);
 }
 
 // The Linux console's ESC [ [ x, always four bytes.
-Unit classifyLinuxFunctionKey(std::string_view p) {
-  if (p.size() == 3) return partialUnit();
-  return dropUnit(isFinal(byteAt(p, 3)) ? 4 : 3);
+Decoded decodeLinuxFunctionKey(std::string_view p) {
+  if (p.size() == 3) return partialInput();
+  return dropOf(isFinal(byteAt(p, 3)) ? 4 : 3);
 }
 
 // ESC and one key: Alt with it. A character beyond ASCII has no Alt code;
 // it is taken whole and dropped.
-Unit classifyAlt(std::string_view p, bool utf8) {
+Decoded decodeAlt(std::string_view p, bool utf8) {
   const unsigned char key = byteAt(p, 1);
-  if (key < 0x80) return optionalKeyUnit(2, altKeyEvent(key));
-  if (!utf8) return dropUnit(2);
+  if (key < 0x80) return keyOrDrop(2, altKeyEvent(key));
+  if (!utf8) return dropOf(2);
   const Utf8Char u = decodeUtf8(p.substr(1));
-  return u.partial ? partialUnit() : dropUnit(1 + u.length);
+  return u.partial ? partialInput() : dropOf(1 + u.length);
 }
 
-Unit classify(std::string_view p, bool utf8);
+Decoded decodeFront(std::string_view p, bool utf8);
 
 // ESC ESC: an ESC before a sequence or key adds Alt to it (rxvt, xterm's
 // metaSendsEscape). A third ESC makes the first a lone Esc.
-Unit classifyMeta(std::string_view p, bool utf8) {
-  if (p.size() > 2 && p[2] == kEsc) return keyUnit(1, charKey(kEsc));
-  Unit inner = classify(p.substr(1), utf8);
-  if (inner.kind == Unit::kPartial) return inner;
+Decoded decodeMeta(std::string_view p, bool utf8) {
+  if (p.size() > 2 && p[2] == kEsc) return keyOf(1, charKey(kEsc));
+  Decoded inner = decodeFront(p.substr(1), utf8);
+  if (inner.kind == Decoded::kPartial) return inner;
   inner.length += 1;
   if (inner.sequence)
     inner.event = pcKeyEvent(inner.sequence->key, inner.sequence->modifiers | kAlt);
   return inner;
 }
 
-Unit classify(std::string_view p, bool utf8) {
-  if (p[0] != kEsc) return classifyText(p, utf8);
-  if (p.size() == 1) return partialUnit();
-  if (p[1] == kEsc) return classifyMeta(p, utf8);
-  if (std::optional<Unit> known = matchTable(p)) return *known;
-  if (p[1] == '[' && p.size() > 2 && p[2] == '[') return classifyLinuxFunctionKey(p);
-  if (p[1] == '[' || p[1] == 'O') return classifyControlSequence(p);
-  return classifyAlt(p, utf8);
+Decoded decodeFront(std::string_view p, bool utf8) {
+  if (p[0] != kEsc) return decodeText(p, utf8);
+  if (p.size() == 1) return partialInput();
+  if (p[1] == kEsc) return decodeMeta(p, utf8);
+  if (std::optional<Decoded> known = matchTable(p)) return *known;
+  if (p[1] == '[' && p.size() > 2 && p[2] == '[') return decodeLinuxFunctionKey(p);
+  if (p[1] == '[' || p[1] == 'O') return decodeControlSequence(p);
+  return decodeAlt(p, utf8);
 }
 
 // A partial input that waited kEscapeWaitMs: a lone ESC is the Esc key (two
 // of them two Esc keys), ESC [ and ESC O are Alt-[ and Alt-O, anything longer
 // is an unfinished sequence and dropped.
-Unit resolveTimedOut(std::string_view p) {
+Decoded resolveTimedOut(std::string_view p) {
   if (p[0] == kEsc && p.size() <= 2) {
-    if (p.size() == 1 || p[1] == kEsc) return keyUnit(1, charKey(kEsc));
-    return optionalKeyUnit(2, altKeyEvent(byteAt(p, 1)));
+    if (p.size() == 1 || p[1] == kEsc) return keyOf(1, charKey(kEsc));
+    return keyOrDrop(2, altKeyEvent(byteAt(p, 1)));
   }
-  return dropUnit(p.size());
+  return dropOf(p.size());
 }
 
 }  // namespace
@@ -207,13 +207,13 @@ int KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
 bool KeyDecoder::resolve(std::vector<KeyEvent>& out, bool timedOut) {
   bool consumed = false;
   while (!pending_.empty()) {
-    Unit unit = classify(pending_, utf8_);
-    if (unit.kind == Unit::kPartial) {
+    Decoded front = decodeFront(pending_, utf8_);
+    if (front.kind == Decoded::kPartial) {
       if (!timedOut) break;
-      unit = resolveTimedOut(pending_);
+      front = resolveTimedOut(pending_);
     }
-    if (unit.kind == Unit::kKey) out.push_back(std::move(unit.event));
-    pending_.erase(0, unit.length);
+    if (front.kind == Decoded::kKey) out.push_back(std::move(front.event));
+    pending_.erase(0, front.length);
     consumed = true;
   }
   return consumed;

@@ -25,13 +25,13 @@ void TextConsole::writeTextLine(std::string_view text) { screen_.writeTextLine(t
 void TextConsole::keyLabelsOff() { screen_.keyLabelsOff(); }
 
 std::string TextConsole::pollKey() {
-  takeIn();
+  readArrivedKeys();
   if (keys_.empty()) {
     // Nothing waits: show what changed, then give the processor away until
     // input arrives or the idle wait ends.
     flush();
     waitForInput(kIdleWaitMs);
-    takeIn();
+    readArrivedKeys();
     if (keys_.empty()) return {};
   }
   std::string code = std::move(keys_.front().code);
@@ -47,12 +47,12 @@ void TextConsole::bindTrap(int key) { traps_.bindTrap(key); }
 void TextConsole::enableTrap(int key) { traps_.enableTrap(key); }
 
 int TextConsole::pollTrap() {
-  takeIn();
+  readArrivedKeys();
   return traps_.pollTrap();
 }
 
 void TextConsole::checkBreak() {
-  takeIn();
+  readArrivedKeys();
   if (breakFlag_) {
     breakFlag_ = false;
     breakStop();
@@ -71,7 +71,7 @@ void TextConsole::writeReport(std::string_view text) {
 }
 
 void TextConsole::discardTypeAhead() {
-  takeIn();
+  readArrivedKeys();
   keys_.clear();
 }
 
@@ -80,7 +80,7 @@ void TextConsole::waitForKey() {
   anyKeyArrived_ = false;
   while (!anyKeyArrived_) {
     waitForInput(-1);
-    takeIn();
+    readArrivedKeys();
   }
   keys_.clear();
 }
@@ -104,7 +104,7 @@ void TextConsole::release() {
   released_ = true;
 }
 
-void TextConsole::takeIn() {
+void TextConsole::readArrivedKeys() {
   handleEvents();
   char buffer[512];
   const std::int64_t now = port_.nowMs();
@@ -115,7 +115,7 @@ void TextConsole::takeIn() {
     decoder_.feed(std::string_view(buffer, got), now, decoded_);
   }
   decoder_.elapse(now, decoded_);
-  for (const KeyEvent& key : decoded_) classify(key);
+  for (const KeyEvent& key : decoded_) routeKey(key);
 }
 
 void TextConsole::handleEvents() {
@@ -145,7 +145,7 @@ void TextConsole::handleEvents() {
   }
 }
 
-void TextConsole::classify(const KeyEvent& key) {
+void TextConsole::routeKey(const KeyEvent& key) {
   anyKeyArrived_ = true;
   if (key.functionKey != 0 && traps_.intercept(key.functionKey)) return;
   keys_.push_back(key);
@@ -163,7 +163,7 @@ void TextConsole::waitForInput(int limitMs) {
 
 KeyEvent TextConsole::nextKey() {
   for (;;) {
-    takeIn();
+    readArrivedKeys();
     if (breakFlag_) {
       breakFlag_ = false;
       return KeyEvent{{}, 0, true};

@@ -60,9 +60,9 @@ class TextConsole final : public Console, private LineInputHost {
 
  private:
   // Step 6.1: every arrived keystroke is taken in.
-  void takeIn();
+  void readArrivedKeys();
   void handleEvents();
-  void classify(const KeyEvent& key);
+  void routeKey(const KeyEvent& key);  // to a trap or the key queue
   // Waits for input or a signal, at most limitMs (-1: no limit).
   void waitForInput(int limitMs);
 

@@ -19,59 +19,51 @@ Controller::Controller(Console& console, SerialLink& link, ControllerEnvironment
       helpPages_(console, boundary_),
       entryLoop_(console, screen_, link, boundary_) {}
 
+// The whole run, and every end it has, in order: the flow, then quitProgram
+// (ESC in the entry or F2), the report of a fatal stop, or a terminating
+// signal, which propagates after the stream slot has been closed.
+//
+// The flow is start-up, then the redraw and entries until a diversion. A help
+// detour raised at any boundary after the traps are bound shows the help
+// pages and starts the redraw again from the key-label line; unwinding has
+// dropped whatever the interrupted step held. (During the help pages the F1
+// trap is held: a press there is reported once the next redraw rebinds it.)
 int Controller::run() {
   try {
-    return runToEnd();
+    try {
+      try {
+        startUp();
+        bool helpDue = false;
+        for (;;) {
+          try {
+            if (std::exchange(helpDue, false)) helpPages_.showHelpPages();
+            redrawMainScreen();
+            entryLoop_.run(settings_.wordsPerHz);
+          } catch (const HelpDetour&) {
+            helpDue = true;
+          }
+        }
+      } catch (const QuitRequest&) {
+      }
+      quitProgram();  // a Ctrl-Break while the link sends its last bytes is a stop
+      return 0;
+    } catch (const FatalStop& stop) {
+      return FatalEnding(console_, environment_).end(stop, [this] { closeStreamsAfterStop(); });
+    }
   } catch (const TerminationRequest&) {
     closeStreamsQuietly();
     throw;
   }
 }
 
-// Every end the program defines: quitProgram, or the report of a fatal stop.
-int Controller::runToEnd() {
-  try {
-    runUntilQuit();
-    quitProgram();
-    return 0;
-  } catch (const FatalStop& stop) {
-    return FatalEnding(console_, environment_).end(stop, [this] { closeStreamsAfterStop(); });
-  }
-}
-
-void Controller::runUntilQuit() {
-  try {
-    runFlow();
-  } catch (const QuitRequest&) {
-  }
-}
-
-// Start-up, then redraw and entries until a diversion. A help detour raised
-// at any boundary from step 5 on shows the help pages and starts the redraw
-// again at step 3; unwinding has dropped whatever the interrupted step held.
-// (During the help pages the F1 trap is held: a press there is reported
-// after the next redraw's step 4.)
-void Controller::runFlow() {
-  startUp();
-  bool helpDue = false;
-  for (;;) {
-    try {
-      if (std::exchange(helpDue, false)) helpPages_.showHelpPages();
-      redrawMainScreen();
-      entryLoop_.run(settings_.wordsPerHz);
-    } catch (const HelpDetour&) {
-      helpDue = true;
-    }
-  }
-}
-
-// Steps 1 and 2: the setup file is read into Settings and stays open.
+// The setup file is read into Settings and stays open.
 void Controller::startUp() {
   boundary_.atStepBoundary();
   settings_ = readSetupFile(slot_, environment_.setupDirectory);
 }
 
-// Steps 3 to 9.
+// The key-label line off, the traps bound, the screen drawn and the link
+// (re)opened, each after a step boundary.
 void Controller::redrawMainScreen() {
   boundary_.atStepBoundary();
   console_.keyLabelsOff();

@@ -39,9 +39,6 @@ class Controller {
   int run();
 
  private:
-  int runToEnd();
-  void runUntilQuit();
-  [[noreturn]] void runFlow();
   void startUp();
   void redrawMainScreen();
   void quitProgram();

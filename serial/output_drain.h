@@ -15,10 +15,10 @@ inline constexpr int kLineBytesPerSecond = 960;
 inline constexpr std::chrono::milliseconds kDrainMargin{250};
 
 // Waits until the port reports its output queue empty, calling `checkBreak`
-// (when given) on each pass. An empty queue is not waited for and no check
+// on each pass. An empty queue is not waited for and no check
 // is made. Gives up once the bytes queued at the start have had their time
 // on the line plus kDrainMargin, so a stuck or vanished device cannot hang
 // the program. Returns false when it gave up.
-bool drainOutput(SerialPlatform& platform, int fd, const std::function<void()>* checkBreak);
+bool drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak);
 
 }  // namespace kova

@@ -16,7 +16,7 @@ std::string composePortName(std::string_view portText) {
   return portName;
 }
 
-int namedPort(std::string_view portName) {
+int portNumberOf(std::string_view portName) {
   // The device part is exactly five characters with the colon last.
   if (portName.size() < 5 || portName[4] != ':') return 0;
   std::string device;
@@ -26,7 +26,7 @@ int namedPort(std::string_view portName) {
   return 0;
 }
 
-bool hasLinkSettings(std::string_view portName) {
+bool settingsTextIntact(std::string_view portName) {
   return portName.size() >= 4 && portName.substr(4) == kPortSettingsText;
 }
 

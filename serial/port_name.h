@@ -15,11 +15,11 @@ std::string composePortName(std::string_view portText);
 
 // The port the device part names: 1 for "COM1:", 2 for "COM2:" (letters in
 // any case), 0 when it names no port.
-int namedPort(std::string_view portName);
+int portNumberOf(std::string_view portName);
 
 // Whether the settings text follows the device part unchanged. It does
 // exactly when the port text was one character: a text such as "1:" passes
 // the device check but leaves the settings text malformed.
-bool hasLinkSettings(std::string_view portName);
+bool settingsTextIntact(std::string_view portName);
 
 }  // namespace kova

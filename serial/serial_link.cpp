@@ -49,7 +49,7 @@ struct SerialLink::State {
   Queues queues;
   bool sentSinceOpen = false;
 
-  void close(const std::function<void()>* breakCheck);
+  void close(const std::function<void()>& breakCheck);
 };
 
 SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak)
@@ -62,7 +62,7 @@ SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak,
 // A destructor may not throw, so it waits for queued bytes without looking
 // for a Ctrl-Break.
 SerialLink::~SerialLink() {
-  state_->close(nullptr);
+  state_->close([] {});
 }
 
 bool SerialLink::isOpen() const {
@@ -71,8 +71,8 @@ bool SerialLink::isOpen() const {
 
 void SerialLink::open(std::string_view portText) {
   const std::string portName = composePortName(portText);
-  const int portNumber = namedPort(portName);
-  if (portNumber == 0 || !hasLinkSettings(portName)) fatalStop(ErrorCode::kBadFileName);
+  const int portNumber = portNumberOf(portName);
+  if (portNumber == 0 || !settingsTextIntact(portName)) fatalStop(ErrorCode::kBadFileName);
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);
@@ -117,12 +117,12 @@ void SerialLink::writeLine(std::string_view text) {
 }
 
 void SerialLink::close() {
-  state_->close(&state_->checkBreak);
+  state_->close(state_->checkBreak);
 }
 
 // A break during the wait leaves the link open with its bytes queued; the
 // stop's own close then finishes the wait and the release.
-void SerialLink::State::close(const std::function<void()>* breakCheck) {
+void SerialLink::State::close(const std::function<void()>& breakCheck) {
   if (port == nullptr) return;
   const bool drained = drainOutput(*platform, port->fd(), breakCheck);
   if (drained && sentSinceOpen) std::this_thread::sleep_for(kLastBytePause);

@@ -40,13 +40,13 @@ TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
       {"", 0},
       {"co1:", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(namedPort(c.portName), c.port) << c.portName;
+  for (const Case& c : cases) EXPECT_EQ(portNumberOf(c.portName), c.port) << c.portName;
 }
 
 TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
-  EXPECT_TRUE(hasLinkSettings(composePortName("1")));
-  EXPECT_FALSE(hasLinkSettings(composePortName("1:")));
-  EXPECT_FALSE(hasLinkSettings(composePortName("12")));
+  EXPECT_TRUE(settingsTextIntact(composePortName("1")));
+  EXPECT_FALSE(settingsTextIntact(composePortName("1:")));
+  EXPECT_FALSE(settingsTextIntact(composePortName("12")));
 }
 
 // Two ports: COM1 a built-in UART, COM2 a USB adapter; pseudo-terminals stand for both.
