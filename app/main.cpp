@@ -1,15 +1,18 @@
 // kova4: sets the output frequency of an FE-5650A or FE-5680A rubidium
-// frequency standard over a serial line. Takes no arguments and reads no
-// environment settings; the setup file KOVA.SET in the current directory says
-// everything.
+// frequency standard over a serial line. Without options the setup file
+// KOVA.SET in the current directory says everything; the options add modes
+// beside the full-screen program (app/options.h).
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "app/options.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -37,9 +40,8 @@ void writeStdout(std::string_view text) {
   }
 }
 
-}  // namespace
-
-int main() {
+// The full-screen program on the controlling terminal.
+int runScreen() {
   auto terminal = kova::PosixTerminal::openControlling();
   if (!terminal) {
     std::fputs("kova4: no controlling terminal; run it from a terminal window or console.\n",
@@ -82,4 +84,31 @@ int main() {
     std::raise(endSignal);
   }
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const kova::ParsedOptions parsed =
+      kova::parseOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  if (!parsed.options) {
+    // Nothing is opened and the terminal is untouched.
+    std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
+    return 2;
+  }
+  const kova::Options& options = *parsed.options;
+  switch (options.mode) {
+    case kova::Mode::kHelp:
+      writeStdout(kova::usageText());
+      return 0;
+    case kova::Mode::kVersion:
+      writeStdout("kova4 " + std::string(kova::versionText()) + "\n");
+      return 0;
+    case kova::Mode::kScreen:
+      return runScreen();
+    default:
+      break;
+  }
+  std::fputs("kova4: this mode is not built yet\n", stderr);
+  return 2;
 }

@@ -1,0 +1,95 @@
+#include "app/options.h"
+
+#include <array>
+
+namespace kova {
+namespace {
+
+enum class Takes { kNothing, kValue };
+
+struct OptionRow {
+  std::string_view name;
+  Takes takes;
+};
+
+constexpr std::array kOptionRows{
+    OptionRow{"--help", Takes::kNothing},     OptionRow{"--version", Takes::kNothing},
+    OptionRow{"--list-ports", Takes::kNothing}, OptionRow{"--port", Takes::kValue},
+    OptionRow{"--setup", Takes::kValue},      OptionRow{"--palette", Takes::kNothing},
+    OptionRow{"--simulate", Takes::kNothing}, OptionRow{"--send", Takes::kValue},
+    OptionRow{"--status", Takes::kNothing},   OptionRow{"--save", Takes::kNothing},
+};
+
+const OptionRow* findOption(std::string_view name) {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// Sets the mode once; a second, different mode is an error.
+bool setMode(Options& options, Mode mode) {
+  if (options.mode != Mode::kScreen && options.mode != mode) return false;
+  options.mode = mode;
+  return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const char* const> args) {
+  Options options;
+  const auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> value;
+    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    }
+    const OptionRow* row = findOption(arg);
+    if (row == nullptr) {
+      if (arg.starts_with("-")) return fail("unknown option '" + std::string(arg) + "'");
+      return fail("unexpected argument '" + std::string(arg) + "'");
+    }
+    if (row->takes == Takes::kNothing && value) {
+      return fail("option '" + std::string(arg) + "' takes no value");
+    }
+    if (row->takes == Takes::kValue && !value) {
+      if (i + 1 == args.size()) return fail("option '" + std::string(arg) + "' needs a value");
+      value = args[++i];
+    }
+
+    bool modeFits = true;
+    if (arg == "--help") {
+      modeFits = setMode(options, Mode::kHelp);
+    } else if (arg == "--version") {
+      modeFits = setMode(options, Mode::kVersion);
+    } else if (arg == "--list-ports") {
+      modeFits = setMode(options, Mode::kListPorts);
+    } else if (arg == "--status") {
+      modeFits = setMode(options, Mode::kStatus);
+    } else if (arg == "--send") {
+      modeFits = setMode(options, Mode::kSend);
+      options.sendText = std::string(*value);
+    } else if (arg == "--port") {
+      options.port = std::string(*value);
+    } else if (arg == "--setup") {
+      options.setup = std::string(*value);
+    } else if (arg == "--palette") {
+      options.palette = true;
+    } else if (arg == "--simulate") {
+      options.simulate = true;
+    } else if (arg == "--save") {
+      options.save = true;
+    }
+    if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
+  }
+  if (options.save && options.mode != Mode::kSend) return fail("--save goes with --send");
+  if (options.port && options.port->empty()) return fail("--port needs a device");
+  if (options.setup && options.setup->empty()) return fail("--setup needs a file");
+  return ParsedOptions{options, {}};
+}
+
+std::string_view versionText() { return KOVA_VERSION; }
+
+}  // namespace kova

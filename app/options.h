@@ -1,0 +1,48 @@
+#pragma once
+
+// The command line. With no arguments the program is the full-screen
+// controller, reading KOVA.SET in the current directory; the options below
+// add modes beside it and never change it.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kova {
+
+enum class Mode {
+  kScreen,     // the full-screen program (the default)
+  kHelp,       // --help
+  kVersion,    // --version
+  kListPorts,  // --list-ports
+  kSend,       // --send TEXT
+  kStatus,     // --status
+};
+
+struct Options {
+  Mode mode = Mode::kScreen;
+  std::optional<std::string> port;   // --port DEVICE: this device instead of COMn
+  std::optional<std::string> setup;  // --setup FILE: this file instead of ./KOVA.SET
+  bool palette = false;              // --palette: the terminal's own 16 colours
+  bool simulate = false;             // --simulate: a unit simulated on a pseudo-terminal
+  bool save = false;                 // --save (with --send): store the setting in the unit
+  std::string sendText;              // the entry of --send
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;  // none: `error` says why
+  std::string error;               // one line, without the program name
+};
+
+// Reads the arguments after the program name. Options take their value as
+// the next argument or after "=" (--port=/dev/ttyUSB0).
+ParsedOptions parseOptions(std::span<const char* const> args);
+
+// The --help text.
+std::string_view usageText();
+
+// The version, as CMake's project version.
+std::string_view versionText();
+
+}  // namespace kova

@@ -1,0 +1,86 @@
+// The command line: each option, its value forms, and the usage errors.
+
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace kova {
+namespace {
+
+ParsedOptions parse(std::initializer_list<const char*> args) {
+  const std::vector<const char*> argv(args);
+  return parseOptions(argv);
+}
+
+TEST(Options, NoArgumentsIsTheFullScreenProgram) {
+  const ParsedOptions parsed = parse({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->mode, Mode::kScreen);
+  EXPECT_FALSE(parsed.options->port);
+  EXPECT_FALSE(parsed.options->setup);
+  EXPECT_FALSE(parsed.options->palette);
+  EXPECT_FALSE(parsed.options->simulate);
+}
+
+TEST(Options, ModesAndValues) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    Mode mode;
+    const char* port;
+    const char* setup;
+    const char* sendText;
+  };
+  const Case cases[] = {
+      {{"--help"}, Mode::kHelp, nullptr, nullptr, ""},
+      {{"--version"}, Mode::kVersion, nullptr, nullptr, ""},
+      {{"--list-ports"}, Mode::kListPorts, nullptr, nullptr, ""},
+      {{"--port", "/dev/serial/by-id/usb-x"}, Mode::kScreen, "/dev/serial/by-id/usb-x", nullptr, ""},
+      {{"--port=/tmp/p", "--setup=/tmp/K.SET"}, Mode::kScreen, "/tmp/p", "/tmp/K.SET", ""},
+      {{"--setup", "a b", "--send", "10000000"}, Mode::kSend, nullptr, "a b", "10000000"},
+      {{"--send=#2ABB4D86", "--save"}, Mode::kSend, nullptr, nullptr, "#2ABB4D86"},
+      {{"--send", "--status"}, Mode::kSend, nullptr, nullptr, "--status"},  // a value, taken whole
+      {{"--status", "--port", "/tmp/p"}, Mode::kStatus, "/tmp/p", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse(c.args);
+    ASSERT_TRUE(parsed.options) << *c.args.begin() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->mode, c.mode) << *c.args.begin();
+    EXPECT_EQ(parsed.options->port.value_or("(none)"), c.port ? c.port : "(none)");
+    EXPECT_EQ(parsed.options->setup.value_or("(none)"), c.setup ? c.setup : "(none)");
+    EXPECT_EQ(parsed.options->sendText, c.sendText);
+  }
+  EXPECT_TRUE(parse({"--palette"}).options->palette);
+  EXPECT_TRUE(parse({"--simulate"}).options->simulate);
+  EXPECT_TRUE(parse({"--send", "1", "--save"}).options->save);
+}
+
+TEST(Options, UsageErrors) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"KOVA.SET"}, "unexpected argument 'KOVA.SET'"},
+      {{"--port"}, "option '--port' needs a value"},
+      {{"--send"}, "option '--send' needs a value"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--port="}, "--port needs a device"},
+      {{"--setup="}, "--setup needs a file"},
+      {{"--save"}, "--save goes with --send"},
+      {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
+      {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse(c.args);
+    EXPECT_FALSE(parsed.options) << *c.args.begin();
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace kova
