@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "stop/ascii_case.h"
 #include "stop/fatal_stop.h"
 #include "numtext/ext64.h"
 #include "numtext/pow10.h"
@@ -50,17 +51,14 @@ bool isInnerBlank(char c) {
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Hexadecimal or octal digit value, or -1.
 int digitValue(char c, unsigned base) {
   int value = -1;
   if (isDigit(c)) {
     value = c - '0';
-  } else if (base == 16 && upper(c) >= 'A' && upper(c) <= 'F') {
-    value = upper(c) - 'A' + 10;
+  } else if (base == 16 && asciiUpper(c) >= 'A' && asciiUpper(c) <= 'F') {
+    value = asciiUpper(c) - 'A' + 10;
   }
   return value < static_cast<int>(base) ? value : -1;
 }
@@ -117,7 +115,7 @@ void readSignificand(Cursor& cursor, DecimalParts& parts) {
 
 // E or D, an optional sign, digits; no digits means exponent 0.
 void readExponent(Cursor& cursor, DecimalParts& parts) {
-  const char letter = upper(cursor.peek());
+  const char letter = asciiUpper(cursor.peek());
   if (letter != 'E' && letter != 'D') return;
   parts.exponentPart = true;
   cursor.advance();
@@ -173,7 +171,7 @@ ScanResult scanDecimal(Cursor& cursor) {
 ScanResult scanPrefixed(Cursor& cursor) {
   cursor.advance();  // the "&"
   unsigned base = 8;
-  const char letter = upper(cursor.peek());
+  const char letter = asciiUpper(cursor.peek());
   if (letter == 'H' || letter == 'O') {
     base = letter == 'H' ? 16 : 8;
     cursor.advance();
