@@ -3,7 +3,7 @@
 #include <string>
 
 #include "numtext/ext64.h"
-#include "numtext/hex.h"
+#include "numtext/frequency_command.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
 
@@ -17,12 +17,6 @@ constexpr std::string_view kBadValueText = "BAD VALUE!";
 std::string_view hexEntryText(std::string_view entryLine) {
   if (entryLine.size() < 2) return {};
   return entryLine.substr(1, entryLine.size() - 2);
-}
-
-// The word as exactly eight hex digits, zeros in front.
-std::string eightHexDigits(std::int32_t word) {
-  const std::string padded = "00000000" + hexDigits(word);
-  return padded.substr(padded.size() - 8);
 }
 
 }  // namespace
