@@ -25,8 +25,8 @@ EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz) {
   EntryResult result;
   if (!entryLine.empty() && entryLine.front() == '#') {
     // A raw word: never range-tested, never rejected.
-    result.valueHz = textToNumber("&H" + std::string(hexEntryText(entryLine)));
-    result.word = roundToInt32(result.valueHz);
+    result.word = hexTextToInt32(hexEntryText(entryLine));
+    result.valueHz = result.word;
   } else {
     // The final CR reads as a blank.
     result.valueHz = textToNumber(entryLine);
