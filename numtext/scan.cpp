@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "stop/ascii_case.h"
-#include "stop/fatal_stop.h"
 #include "numtext/ext64.h"
 #include "numtext/pow10.h"
 #include "numtext/round.h"
+#include "stop/ascii_case.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 
@@ -228,8 +228,8 @@ ScanResult scanNumber(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && isLeadingBlank(text[start])) ++start;
   Cursor cursor(text, start);
-  ScanResult result = cursor.peek() == '&' ? scanPrefixedDigits(cursor, takePrefix(cursor))
-                                            : scanDecimal(cursor);
+  ScanResult result =
+      cursor.peek() == '&' ? scanPrefixedDigits(cursor, takePrefix(cursor)) : scanDecimal(cursor);
   applyTypeMark(cursor, result);
   result.stop = cursor.position();
   return result;
