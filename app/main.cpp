@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <span>
@@ -19,6 +18,7 @@
 #include "controller/controller.h"
 #include "serial/port_table.h"
 #include "serial/serial_link.h"
+#include "stop/write_all.h"
 
 #ifndef KOVA_SYS_CLASS_TTY
 #define KOVA_SYS_CLASS_TTY "/sys/class/tty"
@@ -29,15 +29,9 @@
 
 namespace {
 
+// A standard output that refuses the report has nowhere else to send it.
 void writeStdout(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
 }
 
 // The full-screen program on the controlling terminal.

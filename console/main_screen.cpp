@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/main_screen_map.h"
+#include "numtext/frequency_command.h"
 #include "numtext/list_format.h"
 #include "numtext/template_format.h"
 #include "numtext/tuning_ratio.h"
@@ -104,7 +105,7 @@ void MainScreen::writeSentFrequencyBox(std::string_view valueText) {
 
 void MainScreen::writeHexBox(std::string_view hexText) {
   blankBox(map::kHexBox.at.row, map::kHexBox.at.column, map::kHexBox.blankingWidth);
-  std::string item(map::kHexPrefix);
+  std::string item(kCommandPrefix);
   item += hexText;
   text(item);
 }

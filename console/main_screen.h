@@ -26,7 +26,7 @@ class MainScreen {
   void drawLegendAndBoxes();
   void clearEntryBox();
   void writeSentFrequencyBox(std::string_view valueText);
-  void writeHexBox(std::string_view hexText);
+  void writeHexBox(std::string_view hexText);  // "F=" and hexText
 
  private:
   // Each console call is one step: the step boundary comes first.

@@ -85,6 +85,5 @@ struct ResultBox {
 inline constexpr ResultBox kEntryBox{{20, 10}, 14};
 inline constexpr ResultBox kSentFrequencyBox{{20, 27}, 13};
 inline constexpr ResultBox kHexBox{{20, 43}, 17};
-inline constexpr std::string_view kHexPrefix = "F=";
 
 }  // namespace kova::screen_map

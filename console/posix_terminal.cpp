@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "console/signals.h"
+#include "stop/write_all.h"
 
 namespace kova {
 
@@ -71,19 +72,16 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::write(std::string_view bytes) {
-  while (!bytes.empty() && !hungUp_) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN) {
+  if (hungUp_) return;
+  writeAll(fd_, bytes, [this](long refusal) {
+    if (refusal == -EAGAIN) {
       pollfd out{fd_, POLLOUT, 0};
       ::poll(&out, 1, 100);
-    } else {
-      lostTerminal();  // EIO after a hangup
+      return true;
     }
-  }
+    lostTerminal();  // EIO after a hangup
+    return false;
+  });
 }
 
 std::size_t PosixTerminal::read(char* buffer, std::size_t size) {

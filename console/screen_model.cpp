@@ -142,7 +142,7 @@ void ScreenModel::writeReportChar(std::uint8_t ch) {
   ++column_;
 }
 
-// Steps of the control-code table; every code not listed is a glyph.
+// A written character: the control codes below act, every other code is a glyph.
 void ScreenModel::putChar(std::uint8_t ch) {
   switch (ch) {
     case kBell:

@@ -142,7 +142,7 @@ void disarmCrashRestore() { gCrash.armed = false; }
 void stopSelf() {
   setHandler(SIGTSTP, SIG_DFL, 0);
   std::raise(SIGTSTP);
-  // Continued: our own SIGCONT handler has run; that resume is ours.
+  // Continued: the SIGCONT that onSignal recorded ends this stop, not one from outside.
   setHandler(SIGTSTP, onSignal, SA_RESTART);
   gResumed = 0;
 }

@@ -2,7 +2,7 @@
 
 // Signal handling for the console. The handlers only record the signal and
 // wake the program's poll through a self-pipe; the work happens in the
-// program's own flow (TextConsole::readArrivedKeys). A crash, or a signal such as
+// program's flow (TextConsole::readArrivedKeys). A crash, or a signal such as
 // SIGQUIT that ends the process at once, still restores the terminal: the
 // handler writes a precomputed reset and the saved modes.
 

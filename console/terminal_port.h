@@ -38,7 +38,7 @@ class TerminalPort {
   // SIGTSTP: gives the terminal back, stops the process, and on continuing
   // takes it over again (raw mode).
   virtual void suspend() = 0;
-  // SIGCONT without our own stop: modes may have been changed; take it over again.
+  // SIGCONT after a stop from outside: modes may have been changed; take it over again.
   virtual void resume() = 0;
   // The terminal has hung up: nothing more is written to it.
   virtual void hangUp() = 0;

@@ -59,7 +59,7 @@ class TextConsole final : public Console, private LineInputHost {
   const ScreenModel& screen() const { return screen_; }
 
  private:
-  // Step 6.1: every arrived keystroke is taken in.
+  // Takes in every keystroke that has arrived: to a trap, the break flag or the key queue.
   void readArrivedKeys();
   void handleEvents();
   void routeKey(const KeyEvent& key);  // to a trap or the key queue

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "numtext/ext64.h"
-#include "numtext/hex.h"
+#include "numtext/frequency_command.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
 
@@ -19,20 +19,14 @@ std::string_view hexEntryText(std::string_view entryLine) {
   return entryLine.substr(1, entryLine.size() - 2);
 }
 
-// The word as exactly eight hex digits, zeros in front.
-std::string eightHexDigits(std::int32_t word) {
-  const std::string padded = "00000000" + hexDigits(word);
-  return padded.substr(padded.size() - 8);
-}
-
 }  // namespace
 
 EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz) {
   EntryResult result;
   if (!entryLine.empty() && entryLine.front() == '#') {
     // A raw word: never range-tested, never rejected.
-    result.valueHz = textToNumber("&H" + std::string(hexEntryText(entryLine)));
-    result.word = roundToInt32(result.valueHz);
+    result.word = hexTextToInt32(hexEntryText(entryLine));
+    result.valueHz = result.word;
   } else {
     // The final CR reads as a blank.
     result.valueHz = textToNumber(entryLine);

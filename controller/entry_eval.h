@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/frequency_command.h"
+
 namespace kova {
 
 inline constexpr double kUpperLimitHz = 21000000.0;
@@ -16,7 +18,7 @@ struct EntryResult {
   std::string hexText;    // eight hex digits, or "BAD VALUE!"
 
   // "F=" + hexText; only for a result that is not badValue.
-  std::string frequencyCommand() const { return "F=" + hexText; }
+  std::string frequencyCommand() const { return std::string(kCommandPrefix) + hexText; }
 };
 
 // entryLine: every byte the key polls gave, the final CR included.

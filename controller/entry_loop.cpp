@@ -47,14 +47,14 @@ void EntryLoop::run(double wordsPerHz) {
 }
 
 std::string EntryLoop::collectEntry() {
-  // Step A: a fresh entry.
+  // A fresh entry: an empty line and a blank entry box.
   boundary_.atStepBoundary();
   std::string line;
   boundary_.atStepBoundary();
   screen_.clearEntryBox();
 
-  // Step B: one poll per pass; the tests look at the last character only,
-  // whatever key put it there.
+  // The key loop, one poll per pass. What follows a poll looks at the line's
+  // last character only, whatever key put it there.
   for (;;) {
     boundary_.atStepBoundary();
     const std::size_t before = line.size();

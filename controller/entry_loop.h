@@ -18,8 +18,8 @@ namespace kova {
 
 class EntryLoop {
  public:
-  // The longest EntryLine kept (the old string limit). A key that would make
-  // the line longer stops the program with "Out of string space".
+  // The longest EntryLine kept, as long as a setup file field may be. A key
+  // that would make the line longer stops the program with "Out of string space".
   static constexpr std::size_t kMaxEntryBytes = 32767;
 
   EntryLoop(Console& console, MainScreen& screen, SerialLink& link, StepBoundary& boundary)

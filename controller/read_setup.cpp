@@ -2,7 +2,6 @@
 
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
-#include "numtext/round.h"
 #include "numtext/scan.h"
 #include "numtext/tuning_ratio.h"
 
@@ -13,7 +12,7 @@ Settings readSettings(SetupFile& file) {
   settings.portText = readTextField(file);
   settings.refHz = readNumberField(file);
   settings.refWordText = readTextField(file);
-  settings.refWord = roundToInt32(textToNumber("&H" + settings.refWordText));
+  settings.refWord = hexTextToInt32(settings.refWordText);
   settings.wordsPerHz = wordsPerHz(settings.refWord, settings.refHz);
   return settings;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "stop/ascii_case.h"
 #include "stop/fatal_stop.h"
 
 namespace kova {
@@ -44,9 +45,8 @@ std::string joinPath(const std::string& directory, std::string_view name) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
   }
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The setup file "KOVA.SET": three fields read from a byte stream with the
-// field rules of the old line input (quotes, commas, CR/LF, NUL dropped, 0x1A
-// ending the file), with bounded memory.
+// The setup file "KOVA.SET": three fields read from a byte stream by the
+// field rules of a comma-separated list (quotes, commas, CR/LF, NUL dropped,
+// 0x1A ending the file), with bounded memory.
 
 #include <cstddef>
 #include <cstdint>

@@ -12,13 +12,15 @@
 
 #include "controller/entry_eval.h"
 #include "stop/fatal_stop.h"
-#include "numtext/ext64.h"
+#include "numtext/tuning_ratio.h"
 
 namespace {
 
 using kova::ErrorCode;
 
-constexpr double kExampleWordsPerHz = 85.46330332756042;
+// The example setup file's reference word and frequency.
+constexpr std::int32_t kExampleRefWord = 0x2ABB4D86;
+constexpr std::int32_t kExampleRefHz = 8388608;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "fuzz_evaluate_entry: %s\n", what);
@@ -28,7 +30,7 @@ constexpr double kExampleWordsPerHz = 85.46330332756042;
 // The first input byte picks wordsPerHz: the example, a refWord / refHz
 // quotient as the setup file makes it, or any finite double.
 struct Input {
-  double wordsPerHz = kExampleWordsPerHz;
+  double wordsPerHz = kova::wordsPerHz(kExampleRefWord, kExampleRefHz);
   std::string_view entryLine;
 };
 
@@ -42,7 +44,7 @@ bool takeInput(const std::uint8_t* data, std::size_t size, Input& input) {
     std::memcpy(&refWord, data + 1, 4);
     std::memcpy(&refHz, data + 5, 4);
     if (refHz == 0) return false;
-    input.wordsPerHz = (kova::Ext64::fromInt64(refWord) / kova::Ext64::fromInt64(refHz)).toDouble();
+    input.wordsPerHz = kova::wordsPerHz(refWord, refHz);
     used = 9;
   } else if (mode == 2 && size >= 9) {
     std::memcpy(&input.wordsPerHz, data + 1, 8);

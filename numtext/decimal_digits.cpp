@@ -32,14 +32,14 @@ int pointPosOfPowerOfTwo(int e) {
 }  // namespace
 
 DecimalDigits DecimalDigits::of(double value) {
-  // Step 1: zero of either sign is the default record; otherwise the sign,
-  // and the magnitude from here on.
+  // Sign: zero of either sign is the default record; otherwise the sign is
+  // noted and the magnitude carried on.
   DecimalDigits result;
   if (value == 0.0) return result;
   result.sign = value < 0.0 ? '-' : ' ';
   const Ext64 magnitude = Ext64::fromDouble(std::fabs(value));
 
-  // Step 2: scale into [0.1, 1) with the 64-bit products. The magnitude m lies in
+  // Scaling: into [0.1, 1) with the 64-bit products. The magnitude m lies in
   // [2^e, 2^(e+1)) with e = exponent + 63; the point position p of 2^e is that of m
   // or one less, so m * 10^-p lies in [0.1, 2).
   int pointPos = pointPosOfPowerOfTwo(magnitude.exponent() + 63);
@@ -48,14 +48,14 @@ DecimalDigits DecimalDigits::of(double value) {
     ++pointPos;
     scaled = scaleByPowerOfTen(magnitude, -pointPos);
   }
-  // Step 3: the 64-bit fixed-point fraction, scaled * 2^64 with the bits below 2^-64
+  // Fixed point: the 64-bit fraction, scaled * 2^64 with the bits below 2^-64
   // cut off (a shift of 0 to 3). Now 0.1 <= scaled < 1 up to the rounding of the
   // products, which the 922 units below more than cover at 0.1.
   const int shift = -64 - scaled.exponent();
   assert(shift >= 0 && shift <= 3);
   std::uint64_t fraction = scaled.significand() >> shift;
 
-  // Step 4: half a unit of the 16th digit, less a hair; a carry out of the
+  // Rounding: half a unit of the 16th digit, less a hair; a carry out of the
   // fraction is a value that rounds up to the next power of ten.
   fraction += kHalfUnitOfSixteenthDigit;
   if (fraction < kHalfUnitOfSixteenthDigit) {
@@ -63,7 +63,7 @@ DecimalDigits DecimalDigits::of(double value) {
     result.pointPos = pointPos + 1;
     return result;
   }
-  // Step 5: each digit is the integer part of ten times the remaining
+  // Digits: each is the integer part of ten times the remaining
   // fraction; trailing zeros are dropped.
   std::string digits;
   for (int i = 0; i < kSignificantDigits; ++i) {

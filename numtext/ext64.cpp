@@ -194,4 +194,9 @@ bool Ext64::fitsDouble() const {
   return !roundToDoubleBits(significand_, exponent_).overflow;
 }
 
+std::uint64_t Ext64::roundedMagnitude() const {
+  assert(exponent_ < 0 || isZero());
+  return shiftRightRounded(significand_, -exponent_);
+}
+
 }  // namespace kova

@@ -31,6 +31,10 @@ class Ext64 {
   double toDouble() const;
   // True when toDouble() would not overflow.
   bool fitsDouble() const;
+  // The magnitude rounded to a whole number, nearest, ties to even (2.5 -> 2,
+  // 3.5 -> 4); below 1/2 it is 0. Requires exponent() < 0, so that the
+  // result fits 64 bits.
+  std::uint64_t roundedMagnitude() const;
 
   bool isZero() const { return significand_ == 0; }
   bool isNegative() const { return negative_; }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "stop/fatal_stop.h"
 #include "numtext/ext64.h"
 #include "numtext/pow10.h"
 #include "numtext/round.h"
+#include "stop/ascii_case.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 
@@ -50,17 +51,14 @@ bool isInnerBlank(char c) {
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Hexadecimal or octal digit value, or -1.
 int digitValue(char c, unsigned base) {
   int value = -1;
   if (isDigit(c)) {
     value = c - '0';
-  } else if (base == 16 && upper(c) >= 'A' && upper(c) <= 'F') {
-    value = upper(c) - 'A' + 10;
+  } else if (base == 16 && asciiUpper(c) >= 'A' && asciiUpper(c) <= 'F') {
+    value = asciiUpper(c) - 'A' + 10;
   }
   return value < static_cast<int>(base) ? value : -1;
 }
@@ -117,7 +115,7 @@ void readSignificand(Cursor& cursor, DecimalParts& parts) {
 
 // E or D, an optional sign, digits; no digits means exponent 0.
 void readExponent(Cursor& cursor, DecimalParts& parts) {
-  const char letter = upper(cursor.peek());
+  const char letter = asciiUpper(cursor.peek());
   if (letter != 'E' && letter != 'D') return;
   parts.exponentPart = true;
   cursor.advance();
@@ -168,17 +166,19 @@ ScanResult scanDecimal(Cursor& cursor) {
   return result;
 }
 
-// "&H" hexadecimal or "&O" / "&" octal, accumulated as an unsigned 32-bit
-// value. More digits than 32 bits hold stop with "Overflow".
-ScanResult scanPrefixed(Cursor& cursor) {
+// Takes an "&H" (hexadecimal) or "&O" / "&" (octal) prefix and returns its
+// base; the scan limit counts afresh after it.
+unsigned takePrefix(Cursor& cursor) {
   cursor.advance();  // the "&"
-  unsigned base = 8;
-  const char letter = upper(cursor.peek());
-  if (letter == 'H' || letter == 'O') {
-    base = letter == 'H' ? 16 : 8;
-    cursor.advance();
-  }
+  const char letter = asciiUpper(cursor.peek());
+  if (letter == 'H' || letter == 'O') cursor.advance();
   cursor = cursor.restarted();
+  return letter == 'H' ? 16 : 8;
+}
+
+// The sign and digits after a prefix, accumulated as an unsigned 32-bit
+// value. More digits than 32 bits hold stop with "Overflow".
+ScanResult scanPrefixedDigits(Cursor& cursor, unsigned base) {
   const bool negative = readSign(cursor);
   std::uint64_t digits = 0;
   bool anyDigit = false;
@@ -203,9 +203,9 @@ ScanResult scanPrefixed(Cursor& cursor) {
   return result;
 }
 
-// The type mark directly after the number (and, for a decimal form, the
-// blanks the scan passed over).
-void applyTypeMark(Cursor& cursor, const ScanResult& result) {
+// Sets fitsInt16, then takes the type mark after the number (and its blanks).
+void applyTypeMark(Cursor& cursor, ScanResult& result) {
+  result.fitsInt16 = result.plainInteger && result.value >= -32768.0 && result.value <= 32767.0;
   switch (cursor.peek()) {
     case '#':
     case '!':
@@ -228,8 +228,8 @@ ScanResult scanNumber(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && isLeadingBlank(text[start])) ++start;
   Cursor cursor(text, start);
-  ScanResult result = cursor.peek() == '&' ? scanPrefixed(cursor) : scanDecimal(cursor);
-  result.fitsInt16 = result.plainInteger && result.value >= -32768.0 && result.value <= 32767.0;
+  ScanResult result =
+      cursor.peek() == '&' ? scanPrefixedDigits(cursor, takePrefix(cursor)) : scanDecimal(cursor);
   applyTypeMark(cursor, result);
   result.stop = cursor.position();
   return result;
@@ -243,6 +243,13 @@ double textToNumber(std::string_view text) {
 
 std::int32_t textToInt32(std::string_view text) {
   return roundToInt32(textToNumber(text));
+}
+
+std::int32_t hexTextToInt32(std::string_view digits) {
+  Cursor cursor(digits, 0);
+  ScanResult result = scanPrefixedDigits(cursor, 16);
+  applyTypeMark(cursor, result);
+  return static_cast<std::int32_t>(result.value);  // a 16- or 32-bit value, exact
 }
 
 }  // namespace kova

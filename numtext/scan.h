@@ -29,4 +29,9 @@ double textToNumber(std::string_view text);
 // textToNumber, then roundToInt32 of the value.
 std::int32_t textToInt32(std::string_view text);
 
+// `digits` read as what follows the "&H" of a hexadecimal form: the value and
+// the stops of textToInt32("&H" + digits), without building that text. An
+// in-range value whose upper 16 bits are zero reads as a signed 16-bit one.
+std::int32_t hexTextToInt32(std::string_view digits);
+
 }  // namespace kova

@@ -1,13 +1,8 @@
 #include "serial/port_name.h"
 
+#include "stop/ascii_case.h"
+
 namespace kova {
-namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
 
 std::string composePortName(std::string_view portText) {
   std::string portName = "com";
@@ -20,7 +15,7 @@ int portNumberOf(std::string_view portName) {
   // The device part is exactly five characters with the colon last.
   if (portName.size() < 5 || portName[4] != ':') return 0;
   std::string device;
-  for (char c : portName.substr(0, 4)) device += upper(c);
+  for (char c : portName.substr(0, 4)) device += asciiUpper(c);
   if (device == "COM1") return 1;
   if (device == "COM2") return 2;
   return 0;

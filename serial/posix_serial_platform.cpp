@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "serial/serial_platform.h"
+#include "stop/write_all.h"
 
 namespace kova {
 namespace {
@@ -46,8 +47,7 @@ class PosixSerialPlatform final : public SerialPlatform {
   int deassertRts(int fd) override { return setModemBits(fd, TIOCMBIC, TIOCM_RTS); }
 
   long writeSome(int fd, const void* data, std::size_t size) override {
-    const ssize_t taken = ::write(fd, data, size);
-    return taken < 0 ? -errno : static_cast<long>(taken);
+    return kova::writeSome(fd, data, size);
   }
   int waitWritable(int fd, int timeoutMs) override {
     pollfd entry{fd, POLLOUT, 0};

@@ -100,7 +100,7 @@ void SerialLink::writeLine(std::string_view text) {
   // still put bytes on the line that close must let leave.
   const auto flush = [&] {
     state.sentSinceOpen = true;
-    sendAll(*state.platform, state.port->fd(), staged.data(), count, state.checkBreak);
+    sendAll(*state.platform, state.port->fd(), {staged.data(), count}, state.checkBreak);
     count = 0;
   };
   // The break check comes before each byte; a pending break therefore sends

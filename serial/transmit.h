@@ -2,14 +2,14 @@
 
 // Handing bytes to the port's kernel output queue.
 
-#include <cstddef>
 #include <functional>
+#include <string_view>
 
 #include "serial/serial_platform.h"
 
 namespace kova {
 
-// Gives every byte of `data` to the port, in order, without waiting for the
+// Gives every byte of `bytes` to the port, in order, without waiting for the
 // line: short writes continue where they stopped, EINTR is retried, and a
 // full output queue is waited out (calling `checkBreak` on each pass of that
 // wait, so a port that never takes a byte can still be left with Ctrl-Break).
@@ -19,7 +19,7 @@ namespace kova {
 // full sends none of it.
 // A write refused because the device went away is a fatal stop,
 // "Device unavailable"; no byte is ever dropped silently.
-void sendAll(SerialPlatform& platform, int fd, const char* data, std::size_t size,
+void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
              const std::function<void()>& checkBreak);
 
 }  // namespace kova

@@ -11,6 +11,7 @@
 #include "numtext/round.h"
 #include "numtext/scan.h"
 #include "numtext/template_format.h"
+#include "numtext/tuning_ratio.h"
 #include "support/stop_capture.h"
 
 namespace kova {
@@ -20,7 +21,7 @@ class ExampleSetup : public ::testing::Test {
  protected:
   const std::int32_t refHz = textToInt32("8388608.0");
   const std::int32_t refWord = roundToInt32(textToNumber("&H2ABB4D86"));
-  const double wordsPerHz = (Ext64::fromInt64(refWord) / Ext64::fromInt64(refHz)).toDouble();
+  const double wordsPerHz = kova::wordsPerHz(refWord, refHz);
 
   // The word for a decimal entry: the product keeps 64 bits up to the rounding.
   std::int32_t wordFor(const std::string& entry) const {
@@ -33,7 +34,7 @@ TEST_F(ExampleSetup, WordsPerHzAndStepSize) {
   EXPECT_EQ(refWord, 716918150);
   EXPECT_EQ(wordsPerHz, 85.46330332756042);
   EXPECT_EQ(formatListItem(wordsPerHz), " 85.46330332756042 ");
-  const double stepHz = (Ext64::fromDouble(1.0) / Ext64::fromDouble(wordsPerHz)).toDouble();
+  const double stepHz = kova::stepHz(wordsPerHz);
   EXPECT_EQ(formatTemplate("##.######## Hz", stepHz), " 0.01170093 Hz");
   EXPECT_EQ(formatListItem(stepHz), " 1.170092848116623D-02 ");
 }

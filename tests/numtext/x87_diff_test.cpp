@@ -18,6 +18,7 @@
 #include "numtext/pow10_table.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
+#include "numtext/tuning_ratio.h"
 #include "random_ext64.h"
 #include "support/stop_capture.h"
 
@@ -174,7 +175,7 @@ TEST(X87Reference, TuningWordProducts) {
     const auto refHz =
         static_cast<std::int32_t>(random.raw() % 2 == 0 ? random.raw() : random.raw() % 100000000);
     if (refHz == 0) continue;
-    const double wordsPerHz = (Ext64::fromInt64(refWord) / Ext64::fromInt64(refHz)).toDouble();
+    const double wordsPerHz = kova::wordsPerHz(refWord, refHz);
     const double x87WordsPerHz = static_cast<double>(static_cast<long double>(refWord) / refHz);
     tally.check(sameDouble(wordsPerHz, x87WordsPerHz));
 
