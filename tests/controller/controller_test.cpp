@@ -126,7 +126,8 @@ TEST_F(FlowTest, F1WhileTypingDropsTheEntryAndReopensTheLink) {
   EXPECT_EQ(pty.takeWire(), "");
   EXPECT_EQ(count(kTitleCall), 2u);
   EXPECT_EQ(count(kPauseCall), 4u);
-  // Closed at step 6 of each redraw, open again from step 8; open during help.
+  // Closed when the redraw closes the stream slot (before the port line),
+  // open again from the box header on; open during help.
   EXPECT_EQ(openAtPortLine, (std::vector<bool>{false, false}));
   EXPECT_EQ(openAtBoxHeader, (std::vector<bool>{true, true}));
   EXPECT_EQ(openAtPause, (std::vector<bool>(4, true)));
@@ -142,8 +143,8 @@ TEST_F(FlowTest, F1DuringHelpShowsTheHelpAgainFromItsFirstPage) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(count(kPauseCall), 8u);
   EXPECT_EQ(count(kTitleCall), 2u);
-  // After the fourth pause and the help's last colour: the redraw up to its
-  // step 4, then the help again.
+  // After the fourth pause and the help's last colour: the redraw as far as
+  // switching the traps on, then the help again from its first clear.
   const std::size_t lastPause = find(kPauseCall, 3);
   const std::vector<std::string> between(console().log().begin() + lastPause + 1,
                                          console().log().begin() + lastPause + 9);
