@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -24,19 +24,10 @@ class KeyTrapsOn : public ::testing::Test {
 
 TEST(KeyTraps, KeyOutsideOneToTenIsAnIllegalFunctionCall) {
   for (int key : {-1, 0, 11, 12}) {
+    SCOPED_TRACE(key);
     KeyTraps traps;
-    try {
-      traps.bindTrap(key);
-      ADD_FAILURE() << "bindTrap(" << key << ") returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-    }
-    try {
-      traps.enableTrap(key);
-      ADD_FAILURE() << "enableTrap(" << key << ") returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-    }
+    EXPECT_EQ(test::stopRaisedBy([&] { traps.bindTrap(key); }), ErrorCode::kIllegalFunctionCall);
+    EXPECT_EQ(test::stopRaisedBy([&] { traps.enableTrap(key); }), ErrorCode::kIllegalFunctionCall);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -309,12 +309,7 @@ TEST(ReadLine, CtrlCAndCtrlBreakStopAfterTheTypedText) {
     ScreenModel screen;
     screen.moveCursor(10, 1);
     ScriptedHost host(Keys() << "abc" << kHome << breakKey << "more" << kEnter);
-    try {
-      readLine(screen, host, "? ");
-      ADD_FAILURE() << "readLine returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_TRUE(stop.isBreak());
-    }
+    EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { readLine(screen, host, "? "); })));
     EXPECT_EQ(screen.cursorRow(), 10);
     EXPECT_EQ(screen.cursorColumn(), 6);
     EXPECT_FALSE(host.visible);
@@ -396,7 +391,7 @@ TEST(ReadLine, LineFromRow25GoesOnInRow24) {
 TEST(ReadLine, BreakAtTheEndOfAFullRowStandsAtThePendingWrap) {
   ScreenModel screen;
   ScriptedHost host(Keys() << std::string(78, 'a') << ctrl('C'));
-  EXPECT_THROW(readLine(screen, host, "? "), FatalStop);
+  EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { readLine(screen, host, "? "); })));
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 81);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/main_screen_map.h"
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 #include "screen_fakes.h"
 
 namespace kova {
@@ -258,13 +258,8 @@ TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
   SetupBlock settings = exampleSettings();
   settings.wordsPerHz = 0.0;
   mainScreen.drawTitleLines();
-  try {
-    mainScreen.drawSetupBlock(settings);
-    FAIL() << "no stop";
-  } catch (const FatalStop& stop) {
-    ASSERT_FALSE(stop.isBreak());
-    EXPECT_EQ(stop.code(), ErrorCode::kDivisionByZero);
-  }
+  EXPECT_EQ(test::stopRaisedBy([&] { mainScreen.drawSetupBlock(settings); }),
+            ErrorCode::kDivisionByZero);
   EXPECT_EQ(fakes::withoutBoundaries(log).back(), "text Step Size: ");
   EXPECT_EQ(rowText(screen, 9, 50, 61), "Step Size:  ");
   EXPECT_EQ(screen.cursorRow(), 9);

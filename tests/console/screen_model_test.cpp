@@ -2,25 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 constexpr std::uint8_t kGrey = makeAttr(7, 0, false);
-
-void expectIllegalFunctionCall(const std::function<void()>& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no stop";
-  } catch (const FatalStop& stop) {
-    ASSERT_FALSE(stop.isBreak());
-    EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-  }
-}
 
 // A cleared screen whose rows carry a marker letter in column 1: row 1 'A',
 // row 2 'B', ... row 25 'Y', so scrolls show where each row went.
@@ -263,7 +252,8 @@ TEST_F(ScreenModelTest, MoveCursorRanges) {
       screen.moveCursor(c.row, c.column);
       expectCursor(c.row, c.column);
     } else {
-      expectIllegalFunctionCall([&] { screen.moveCursor(c.row, c.column); });
+      EXPECT_EQ(test::stopRaisedBy([&] { screen.moveCursor(c.row, c.column); }),
+                ErrorCode::kIllegalFunctionCall);
       expectCursor(3, 3);
     }
   }
@@ -272,7 +262,8 @@ TEST_F(ScreenModelTest, MoveCursorRanges) {
 TEST_F(ScreenModelTest, SetForegroundRange) {
   for (const int colour : {32, 33, 255, -1, -16}) {
     SCOPED_TRACE(colour);
-    expectIllegalFunctionCall([&] { screen.setForeground(colour); });
+    EXPECT_EQ(test::stopRaisedBy([&] { screen.setForeground(colour); }),
+              ErrorCode::kIllegalFunctionCall);
     EXPECT_EQ(screen.foreground(), 7);
   }
 }

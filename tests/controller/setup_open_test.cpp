@@ -46,7 +46,7 @@ class SetupOpenTest : public ::testing::Test {
   }
 
   // The stop that reading the directory's setup file raises, or none.
-  std::optional<ErrorCode> readStop() {
+  std::optional<FatalStop> readStop() {
     StreamSlot slot;
     return stopRaisedBy([&] { settings_ = readSetupFile(slot, dir_); });
   }
@@ -176,7 +176,7 @@ TEST_F(SetupOpenTest, UnreadableFile) {
     constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
     const auto stop = readStop();
-    ::_exit(stop ? static_cast<int>(*stop) : 0);
+    ::_exit(stop ? static_cast<int>(stop->code()) : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -20,7 +20,8 @@ namespace kova {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using test::stopsWith;
+using test::isBreakStop;
+using test::stopRaisedBy;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -82,7 +83,7 @@ TEST_F(SerialFault, PortHeldByAnotherProgramIsPermissionDenied) {
   {
     OtherHolder other(unit.slavePath());
     ASSERT_TRUE(other.held());
-    EXPECT_TRUE(stopsWith(ErrorCode::kPermissionDenied, [&] { serial.open("1"); }));
+    EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kPermissionDenied);
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(platform->openDescriptors, 0);
     EXPECT_EQ(platform->indexOf("setAttributesNow"), -1) << "the holder's settings are untouched";
@@ -97,7 +98,7 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
   serial.writeLine("F=00000001");
   EXPECT_EQ(unit.readAvailable(), "F=00000001\r");
   unit.closeMaster();
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.writeLine("F=00000002"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.writeLine("F=00000002"); }), ErrorCode::kDeviceUnavailable);
   const Clock::time_point start = Clock::now();
   serial.close();  // as the stop's own close does
   EXPECT_FALSE(serial.isOpen());
@@ -122,8 +123,7 @@ TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
   // The next line waits for room; a Ctrl-Break during that wait lets the
   // operator out (11 checks for the bytes, the next one in the wait).
   breakKey.pressedAtCheck = breakKey.checks + 12;
-  const std::optional<FatalStop> stop = test::stopOf([&] { direct.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { direct.writeLine("F=2ABB4D86"); })));
 
   const Clock::time_point start = Clock::now();
   direct.close();
@@ -164,8 +164,7 @@ TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
   link.open("1");
   kernel->queued = KernelQueue::kCapacity - 6;
   breakKey.pressedAtCheck = breakKey.checks + 12;  // 11 for the bytes, then one in the wait
-  const std::optional<FatalStop> stop = test::stopOf([&] { link.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { link.writeLine("F=2ABB4D86"); })));
   EXPECT_EQ(kernel->written, "");
 
   kernel->queued = 255;  // the line has taken most of it
@@ -205,8 +204,7 @@ TEST_F(SerialFault, StuckDeviceCannotHangClose) {
 
 TEST_F(SerialFault, BreakDuringOpenReleasesThePort) {
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.open("1"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.open("1"); })));
   EXPECT_FALSE(serial.isOpen());
   EXPECT_EQ(platform->openDescriptors, 0);
   EXPECT_GE(platform->indexOf("deassertDtr"), 0);
@@ -217,8 +215,7 @@ TEST_F(SerialFault, BreakDuringOpenReleasesThePort) {
 TEST_F(SerialFault, BreakBeforeASendSendsNoByteOfTheLine) {
   serial.open("1");
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.writeLine("F=2ABB4D86"); })));
   EXPECT_EQ(unit.readAvailable(), "");
   EXPECT_EQ(platform->countOf("writeSome"), 0);
   serial.writeLine("F=00000001");  // the break was taken; the link still works
@@ -230,8 +227,7 @@ TEST_F(SerialFault, BreakWhileCloseWaitsLeavesTheLinkForTheStopsOwnClose) {
   serial.writeLine("F=2ABB4D86");
   platform->queueAnswers = {11, 11, 0};
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.close(); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.close(); })));
   EXPECT_TRUE(serial.isOpen()) << "queued bytes still awaited";
   serial.close();
   EXPECT_FALSE(serial.isOpen());

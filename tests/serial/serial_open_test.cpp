@@ -14,7 +14,7 @@
 namespace kova {
 namespace {
 
-using test::stopsWith;
+using test::stopRaisedBy;
 
 TEST(PortSpecification, ComposedFromComTheTextAndTheSettings) {
   EXPECT_EQ(composePortName("1"), "com1:9600,N,8,1,cs0,ds0");
@@ -85,7 +85,7 @@ TEST_F(SerialOpen, PortTextOneOpensTheFirstPortAndTwoTheSecond) {
 TEST_F(SerialOpen, PortTextsThatNameNoPortAreBadFileNames) {
   SerialLink serial = link();
   for (const char* text : {"3", "0", "12", "01", "A", "", " 1", "1 ", "\t2", "1:", "2:9600"}) {
-    EXPECT_TRUE(stopsWith(ErrorCode::kBadFileName, [&] { serial.open(text); }))
+    EXPECT_EQ(stopRaisedBy([&] { serial.open(text); }), ErrorCode::kBadFileName)
         << "\"" << text << "\"";
     EXPECT_FALSE(serial.isOpen());
   }
@@ -94,7 +94,7 @@ TEST_F(SerialOpen, PortTextsThatNameNoPortAreBadFileNames) {
 TEST_F(SerialOpen, OpeningAnOpenLinkIsFileAlreadyOpen) {
   SerialLink serial = link();
   serial.open("1");
-  EXPECT_TRUE(stopsWith(ErrorCode::kFileAlreadyOpen, [&] { serial.open("2"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kFileAlreadyOpen);
   EXPECT_TRUE(serial.isOpen());
   serial.writeLine("F=1");  // the held port is undisturbed
   serial.close();
@@ -107,7 +107,7 @@ TEST(SerialOpenMissing, SecondPortOnAMachineWithOneIsDeviceUnavailable) {
   sys.addBuiltIn("ttyS0");
   sys.linkDevice("ttyS0", only.slavePath());
   SerialLink serial(PortTable(sys.roots()), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("2"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_FALSE(serial.isOpen());
   serial.open("1");
 }
@@ -119,8 +119,8 @@ TEST(SerialOpenMissing, ListedPortWithoutUsableDeviceIsDeviceUnavailable) {
   const std::string plainFile = sys.roots().dev + "/ttyS1";
   std::ofstream(plainFile) << "not a terminal";
   SerialLink serial(PortTable(sys.roots()), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("1"); }));
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("2"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kDeviceUnavailable);
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_FALSE(serial.isOpen());
 }
 
@@ -150,7 +150,7 @@ TEST_F(SerialOpen, FailedStepsStopAndGiveThePortBack) {
     auto platform = std::make_shared<test::RecordingPlatform>();
     platform->failures[c.call] = c.error;
     SerialLink serial = link(platform);
-    EXPECT_TRUE(stopsWith(c.code, [&] { serial.open("1"); })) << c.call << " " << c.error;
+    EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), c.code) << c.call << " " << c.error;
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(platform->openDescriptors, 0) << c.call;
     platform->failures.clear();
@@ -178,7 +178,7 @@ TEST_F(SerialOpen, SettingsTheDriverDidNotTakeAreDeviceUnavailable) {
   auto platform = std::make_shared<test::RecordingPlatform>();
   platform->readBackFilter = [](termios& t) { cfsetospeed(&t, B4800); };
   SerialLink serial = link(platform);
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("1"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_EQ(platform->openDescriptors, 0);
   EXPECT_GE(platform->indexOf("setAttributesNow"), 0);
   EXPECT_EQ(platform->countOf("setAttributesNow"), 2) << "the original settings are put back";

@@ -72,24 +72,4 @@ int RecordingPlatform::countOf(const std::string& name) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
-std::optional<FatalStop> stopOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalStop& stop) {
-    return stop;
-  }
-  return std::nullopt;
-}
-
-::testing::AssertionResult stopsWith(ErrorCode code, const std::function<void()>& action) {
-  const std::optional<FatalStop> stop = stopOf(action);
-  if (!stop) return ::testing::AssertionFailure() << "no stop";
-  if (stop->isBreak()) return ::testing::AssertionFailure() << "break stop";
-  if (stop->code() != code) {
-    return ::testing::AssertionFailure() << "stop " << static_cast<int>(stop->code()) << " \""
-                                         << errorMessage(stop->code()) << "\"";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 }  // namespace kova::test

@@ -16,6 +16,7 @@
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
 #include "support/pty_ports.h"
+#include "support/stop_capture.h"
 
 namespace kova::test {
 
@@ -66,10 +67,6 @@ class RecordingPlatform : public SerialPlatform {
   std::shared_ptr<SerialPlatform> real_;
   int attributeReads_ = 0;
 };
-
-// The stop that `action` raised, or nothing when it returned.
-std::optional<FatalStop> stopOf(const std::function<void()>& action);
-::testing::AssertionResult stopsWith(ErrorCode code, const std::function<void()>& action);
 
 // The console's check for a pending Ctrl-Break: clears the flag and stops.
 struct BreakKey {
