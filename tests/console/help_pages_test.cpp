@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "screen_fakes.h"
+#include "support/fake_boundary.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
 
 namespace kova {
 namespace {
 
-using fakes::Diverted;
-using fakes::EventLog;
-using fakes::FakeBoundary;
-using fakes::FakeConsole;
-using fakes::rowText;
+using test::Diverted;
+using test::FakeBoundary;
+using test::rowText;
+using test::ScriptedConsole;
+using test::withoutBoundaries;
 
 constexpr int kFree = -1;  // a text of our own choosing: any length up to 79
 
@@ -61,15 +63,16 @@ struct LoggedPage {
   int pauseColumn = 0;
 };
 
-std::vector<LoggedPage> splitPages(const EventLog& log, int startColour) {
+std::vector<LoggedPage> splitPages(const ScriptedConsole& console, int startColour) {
   std::vector<LoggedPage> pages(1);
   int colour = startColour;
   bool cleared = false;
   std::string pending;
-  for (const fakes::Event& event : log) {
-    const std::string& what = event.what;
+  const std::vector<std::string>& log = console.log();
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const std::string& what = log[i];
     LoggedPage& page = pages.back();
-    if (event.isBoundary()) continue;
+    if (test::isBoundary(what)) continue;
     if (what.rfind("fg ", 0) == 0) colour = std::stoi(what.substr(3));
     if (what == "clear") {
       cleared = true;
@@ -83,8 +86,8 @@ std::vector<LoggedPage> splitPages(const EventLog& log, int startColour) {
       pending.clear();
     } else if (what.rfind("read ", 0) == 0) {
       page.pause = what;
-      page.pauseRow = event.row;
-      page.pauseColumn = event.column;
+      page.pauseRow = console.cursorBefore(i).row;
+      page.pauseColumn = console.cursorBefore(i).column;
       pages.emplace_back();
       cleared = false;
     }
@@ -94,23 +97,22 @@ std::vector<LoggedPage> splitPages(const EventLog& log, int startColour) {
 
 class HelpPagesTest : public ::testing::Test {
  protected:
-  ScreenModel screen;
-  EventLog log;
-  FakeConsole console{screen, log};
-  FakeBoundary boundary{log};
+  ScriptedConsole console;
+  FakeBoundary boundary{console};
   HelpPages help{console, boundary};
+  const ScreenModel& screen = console.screen();
+  const std::vector<std::string>& log = console.log();
 };
 
 TEST_F(HelpPagesTest, EveryRowAsItsTableSays) {
-  for (int i = 0; i < 4; ++i) console.scriptReply("typed " + std::to_string(i));
   help.showHelpPages();
-  const std::vector<LoggedPage> pages = splitPages(log, 7);
+  const std::vector<LoggedPage> pages = splitPages(console, 7);
   ASSERT_EQ(pages.size(), 5u);
-  ASSERT_EQ(console.screensAtReadLine().size(), 4u);
+  ASSERT_EQ(console.screensAtPauses().size(), 4u);
 
   for (int p = 0; p < 4; ++p) {
     const LoggedPage& page = pages[p];
-    const ScreenModel& shown = console.screensAtReadLine()[p];
+    const ScreenModel& shown = console.screensAtPauses()[p];
     ASSERT_EQ(page.rows.size(), 20u) << "page " << p + 1;
     for (int r = 0; r < 20; ++r) {
       const RowExpectation& expected = kPages[p][r];
@@ -147,10 +149,10 @@ TEST_F(HelpPagesTest, EveryRowAsItsTableSays) {
 
   // Page 1 clears in the colour it finds; the others set 15 first.
   EXPECT_EQ(pages[0].beforeClear, std::vector<std::string>{});
-  EXPECT_EQ(console.screensAtReadLine()[0].cell(1, 1).attr, makeAttr(7, 0, false));
+  EXPECT_EQ(console.screensAtPauses()[0].cell(1, 1).attr, makeAttr(7, 0, false));
   for (int p = 1; p < 4; ++p) {
     EXPECT_EQ(pages[p].beforeClear, std::vector<std::string>{"fg 15"}) << p + 1;
-    EXPECT_EQ(console.screensAtReadLine()[p].cell(1, 1).attr, makeAttr(15, 0, false));
+    EXPECT_EQ(console.screensAtPauses()[p].cell(1, 1).attr, makeAttr(15, 0, false));
   }
   // After the last pause: colour 15 and nothing else.
   EXPECT_EQ(pages[4].beforeClear, std::vector<std::string>{"fg 15"});
@@ -159,7 +161,7 @@ TEST_F(HelpPagesTest, EveryRowAsItsTableSays) {
 
 TEST_F(HelpPagesTest, PageOneFreeTexts) {
   help.showHelpPages();
-  const std::vector<LoggedPage> pages = splitPages(log, 7);
+  const std::vector<LoggedPage> pages = splitPages(console, 7);
   ASSERT_GE(pages.size(), 4u);
   const std::vector<std::string>& rows = pages[0].rows;
   ASSERT_EQ(rows.size(), 20u);
@@ -172,7 +174,7 @@ TEST_F(HelpPagesTest, PageOneFreeTexts) {
 
 TEST_F(HelpPagesTest, PageTwoRowNineInThreeColours) {
   help.showHelpPages();
-  const ScreenModel& page2 = console.screensAtReadLine().at(1);
+  const ScreenModel& page2 = console.screensAtPauses().at(1);
   EXPECT_EQ(rowText(page2, 9, 1, 43), "     R=50255057.204640Hz F=2ABB4D8600000000");
   struct Run {
     int first;
@@ -188,24 +190,23 @@ TEST_F(HelpPagesTest, PageTwoRowNineInThreeColours) {
 
 TEST_F(HelpPagesTest, BoundaryBeforeEveryStep) {
   help.showHelpPages();
-  EXPECT_EQ(fakes::callsWithoutBoundary(log), std::vector<std::size_t>{});
-  EXPECT_EQ(boundary.calls(), static_cast<int>(fakes::withoutBoundaries(log).size()));
+  EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
+  EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()));
 }
 
 // F2 at any boundary ends the pages there: no further row, colour or pause.
 TEST_F(HelpPagesTest, PagesStopAtAnyBoundary) {
   help.showHelpPages();
-  const EventLog full = log;
+  const std::vector<std::string> full = log;
   const int total = boundary.calls();
   for (int n = 1; n <= total; ++n) {
-    ScreenModel otherScreen;
-    EventLog otherLog;
-    FakeConsole otherConsole(otherScreen, otherLog);
-    FakeBoundary otherBoundary(otherLog);
+    ScriptedConsole otherConsole;
+    FakeBoundary otherBoundary(otherConsole);
     otherBoundary.divertAt(n);
     HelpPages other(otherConsole, otherBoundary);
     EXPECT_THROW(other.showHelpPages(), Diverted) << n;
-    EXPECT_EQ(fakes::withoutBoundaries(otherLog).size(), fakes::callsBeforeBoundary(full, n)) << n;
+    EXPECT_EQ(withoutBoundaries(otherConsole.log()).size(), test::callsBeforeBoundary(full, n))
+        << n;
   }
 }
 

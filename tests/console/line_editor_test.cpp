@@ -7,16 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pc_keys.h"
+#include "support/screen_text.h"
 #include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 using namespace std::string_view_literals;
+using test::kCtrlBreak;
+using test::kEnter;
+using test::kEsc;
+using test::kF1;
+using test::rowText;
 
-// The keys of the standard PC encoding that the tests press.
-const KeyEvent kEnter = charKey('\r');
-const KeyEvent kEsc = charKey('\x1b');
+// More keys of the standard PC encoding that the tests press.
 const KeyEvent kBackspace = charKey('\b');
 const KeyEvent kTab = charKey('\t');
 const KeyEvent kHome = scanKey(71);
@@ -31,9 +36,7 @@ const KeyEvent kCtrlRight = scanKey(116);
 const KeyEvent kCtrlEnd = scanKey(117);
 const KeyEvent kF3 = scanKey(61, 3);
 const KeyEvent kShiftF12 = scanKey(136, 12);
-const KeyEvent kF1 = scanKey(59, 1);
 const KeyEvent kAltX = scanKey(45);
-const KeyEvent kCtrlBreak{{}, 0, true};
 KeyEvent ctrl(char letter) {
   return charKey(static_cast<char>(letter - '@'));
 }
@@ -77,13 +80,6 @@ class ScriptedHost final : public LineInputHost {
   std::vector<KeyEvent> keys_;
   std::size_t next_ = 0;
 };
-
-std::string rowText(const ScreenModel& screen, int row, int from = 1, int to = kColumns) {
-  std::string text;
-  for (int column = from; column <= to; ++column)
-    text += static_cast<char>(screen.cell(row, column).ch);
-  return text;
-}
 
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text);

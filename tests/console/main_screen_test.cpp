@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "console/main_screen_map.h"
+#include "support/fake_boundary.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
 #include "support/stop_capture.h"
-#include "screen_fakes.h"
 
 namespace kova {
 namespace {
 
-using fakes::Diverted;
-using fakes::EventLog;
-using fakes::FakeBoundary;
-using fakes::FakeConsole;
-using fakes::rowText;
+using test::Diverted;
+using test::FakeBoundary;
+using test::rowText;
+using test::ScriptedConsole;
+using test::withoutBoundaries;
 
 SetupBlock exampleSettings() {
   return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042};
@@ -47,14 +49,14 @@ class MainScreenTest : public ::testing::Test {
   }
   // Console calls made from `mark` on.
   std::vector<std::string> callsSince(std::size_t mark) const {
-    return fakes::withoutBoundaries(EventLog(log.begin() + static_cast<long>(mark), log.end()));
+    return withoutBoundaries({log.begin() + static_cast<long>(mark), log.end()});
   }
 
-  ScreenModel screen;
-  EventLog log;
-  FakeConsole console{screen, log};
-  FakeBoundary boundary{log};
+  ScriptedConsole console;
+  FakeBoundary boundary{console};
   MainScreen mainScreen{console, boundary};
+  ScreenModel& screen = console.screen();
+  const std::vector<std::string>& log = console.log();
 };
 
 // --- The map after a redraw, cell by cell ---------------------------------
@@ -169,7 +171,7 @@ TEST_F(MainScreenTest, RedrawCallOrder) {
       "move 20 8", "text " + kMiddleRow, "move 21 8", "text " + kBottomBorder,
   };
   // clang-format on
-  EXPECT_EQ(fakes::withoutBoundaries(log), expected);
+  EXPECT_EQ(withoutBoundaries(log), expected);
 }
 
 TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
@@ -177,21 +179,19 @@ TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
   mainScreen.clearEntryBox();
   mainScreen.writeSentFrequencyBox(" 10000000 ");
   mainScreen.writeHexBox("32F0AA49");
-  EXPECT_EQ(fakes::callsWithoutBoundary(log), std::vector<std::size_t>{});
+  EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
   // One more boundary than calls: the step size's division is a step too.
-  EXPECT_EQ(boundary.calls(), static_cast<int>(fakes::withoutBoundaries(log).size()) + 1);
+  EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()) + 1);
 }
 
 // A trapped key acts at a boundary: nothing after it is drawn.
 TEST_F(MainScreenTest, DrawingStopsAtAnyBoundary) {
   redraw(exampleSettings());
-  const EventLog full = log;
+  const std::vector<std::string> full = log;
   const int total = boundary.calls();
   for (int n = 1; n <= total; ++n) {
-    ScreenModel otherScreen;
-    EventLog otherLog;
-    FakeConsole otherConsole(otherScreen, otherLog);
-    FakeBoundary otherBoundary(otherLog);
+    ScriptedConsole otherConsole;
+    FakeBoundary otherBoundary(otherConsole);
     otherBoundary.divertAt(n);
     MainScreen other(otherConsole, otherBoundary);
     EXPECT_THROW(
@@ -202,8 +202,9 @@ TEST_F(MainScreenTest, DrawingStopsAtAnyBoundary) {
         },
         Diverted)
         << n;
-    EXPECT_EQ(fakes::withoutBoundaries(otherLog).size(), fakes::callsBeforeBoundary(full, n)) << n;
-    EXPECT_TRUE(otherLog.back().isBoundary()) << n;
+    EXPECT_EQ(withoutBoundaries(otherConsole.log()).size(), test::callsBeforeBoundary(full, n))
+        << n;
+    EXPECT_TRUE(test::isBoundary(otherConsole.log().back())) << n;
   }
 }
 
@@ -239,10 +240,10 @@ TEST_P(PortLineTest, PortTextPlacement) {
   EXPECT_EQ(rowText(screen, 6, 50, 75), "Useful Range: 1Hz - 19MHz ");
 
   // The cursor as the range line's move found it.
-  for (const fakes::Event& event : log) {
-    if (event.what == "move 6 50") {
-      EXPECT_EQ(event.row, c.cursorRow);
-      EXPECT_EQ(event.column, 1);
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == "move 6 50") {
+      EXPECT_EQ(console.cursorBefore(i).row, c.cursorRow);
+      EXPECT_EQ(console.cursorBefore(i).column, 1);
     }
   }
 }
@@ -260,7 +261,7 @@ TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
   mainScreen.drawTitleLines();
   EXPECT_EQ(test::stopRaisedBy([&] { mainScreen.drawSetupBlock(settings); }),
             ErrorCode::kDivisionByZero);
-  EXPECT_EQ(fakes::withoutBoundaries(log).back(), "text Step Size: ");
+  EXPECT_EQ(withoutBoundaries(log).back(), "text Step Size: ");
   EXPECT_EQ(rowText(screen, 9, 50, 61), "Step Size:  ");
   EXPECT_EQ(screen.cursorRow(), 9);
   EXPECT_EQ(screen.cursorColumn(), 61);

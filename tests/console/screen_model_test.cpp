@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/screen_text.h"
 #include "support/stop_capture.h"
 
 namespace kova {
@@ -22,13 +23,7 @@ class ScreenModelTest : public ::testing::Test {
     }
   }
   static std::uint8_t marker(int row) { return static_cast<std::uint8_t>('A' + row - 1); }
-  std::string rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column) {
-      text += static_cast<char>(screen.cell(row, column).ch);
-    }
-    return text;
-  }
+  std::string rowText(int row) const { return test::rowText(screen, row); }
   void expectCursor(int row, int column) const {
     EXPECT_EQ(screen.cursorRow(), row);
     EXPECT_EQ(screen.cursorColumn(), column);

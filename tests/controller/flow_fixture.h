@@ -13,8 +13,10 @@
 
 #include "controller/controller.h"
 #include "pty_port.h"
-#include "scripted_console.h"
 #include "serial/serial_link.h"
+#include "support/pc_keys.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
 
 namespace kova::test {
 

@@ -1,15 +1,22 @@
 #pragma once
 
-// A console for driving the program flow: output goes into a real
-// ScreenModel and into a log of calls, the traps are the real KeyTraps, and
-// the keyboard is a script. Each pollKey presses the next scripted key, so
-// keys arrive one per poll, as typed; each pause (readLine) presses keys from
-// its own script and, when that runs out, Enter.
+// A console for driving the screens and the program flow: output goes into a
+// real ScreenModel and into a log of calls, the traps are the real KeyTraps,
+// and the keyboard is a script. Each pollKey presses the next scripted key,
+// so keys arrive one per poll, as typed; each pause (readLine) presses keys
+// from its own script and, when that runs out, Enter.
+//
+// Log entries: "clear", "fg N", "move R C", "text T", "line T", "labelsOff",
+// "read P", "bind N", "enable N", "trap N" (a pollTrap that reported N),
+// "break" (checkBreak stopping), "report T", "discard", "waitKey", and
+// kBoundaryEntry where a FakeBoundary marked a step boundary. Each entry
+// keeps where the cursor stood before the call.
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -19,18 +26,15 @@
 
 namespace kova::test {
 
+inline constexpr std::string_view kBoundaryEntry = "B";
+
 // Thrown by pollKey when the script has no key left: the flow would poll for ever.
 struct ScriptEnded {};
 
-// F1-F10: NUL and scan code 59-68.
-inline KeyEvent functionKey(int number) {
-  return scanKey(58 + number, number);
-}
-inline const KeyEvent kF1 = functionKey(1);
-inline const KeyEvent kF2 = functionKey(2);
-inline const KeyEvent kCtrlBreak{"", 0, true};
-inline const KeyEvent kEnter = charKey('\r');
-inline const KeyEvent kEsc = charKey('\x1b');
+struct CursorPlace {
+  int row;
+  int column;
+};
 
 class ScriptedConsole final : public Console {
  public:
@@ -46,12 +50,20 @@ class ScriptedConsole final : public Console {
   // sets the break flag, any other key joins the key queue.
   void press(const KeyEvent& key);
 
-  // Runs after each logged call with its log text (tests press keys or look
-  // at other state there).
+  // Runs after each logged console call with its log text (tests press keys
+  // or look at other state there).
   std::function<void(const std::string&)> onCall;
 
+  // Appends a step boundary to the log.
+  void noteBoundary();
+
+  ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
   const std::vector<std::string>& log() const { return log_; }
+  // Where the cursor stood before the call of log entry `index`.
+  CursorPlace cursorBefore(std::size_t index) const { return cursors_.at(index); }
+  // The screen at each pause, once its prompt was written.
+  const std::vector<ScreenModel>& screensAtPauses() const { return atPauses_; }
   std::string reportText() const;  // everything writeReport got, in order
 
   void clearScreen() override;
@@ -78,7 +90,15 @@ class ScriptedConsole final : public Console {
     KeyEvent key;
     bool terminate;
   };
-  void record(std::string what);
+  CursorPlace cursor() const { return {screen_.cursorRow(), screen_.cursorColumn()}; }
+  void record(std::string what, CursorPlace before);
+  // Runs `call` and logs it with the cursor as it was before.
+  template <typename Call>
+  void logged(std::string what, Call&& call) {
+    const CursorPlace before = cursor();
+    call();
+    record(std::move(what), before);
+  }
 
   ScreenModel screen_;
   KeyTraps traps_;
@@ -87,13 +107,8 @@ class ScriptedConsole final : public Console {
   std::deque<std::string> queue_;  // keys pressed and not yet taken
   bool breakFlag_ = false;
   std::vector<std::string> log_;
+  std::vector<CursorPlace> cursors_;
+  std::vector<ScreenModel> atPauses_;
 };
-
-// Log entries: "clear", "fg N", "move R C", "text T", "line T", "labelsOff",
-// "read P", "bind N", "enable N", "trap N" (a pollTrap that reported N),
-// "break" (checkBreak stopping), "report T", "discard", "waitKey".
-
-// The characters of columns first..last of a row.
-std::string rowText(const ScreenModel& screen, int row, int first = 1, int last = kColumns);
 
 }  // namespace kova::test
