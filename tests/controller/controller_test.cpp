@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/termination.h"
-#include "stop/error_code.h"
 #include "controller/fatal_report.h"
 #include "flow_fixture.h"
-#include "serial/serial_platform.h"
+#include "stop/error_code.h"
+#include "support/recording_platform.h"
 
 namespace kova::test {
 namespace {
@@ -385,45 +385,16 @@ TEST_F(FlowTest, BreakAtAHelpPauseStandsAfterThePrompt) {
   EXPECT_EQ(openAtPrompt, false);
 }
 
-// The output queue reported as not yet empty for a while, so a close waits
-// and looks for a Ctrl-Break meanwhile.
-class SlowLinePlatform final : public SerialPlatform {
- public:
-  explicit SlowLinePlatform(int queuedPolls) : queuedPolls_(queuedPolls) {}
-  int openDevice(const std::string& path) override { return real_->openDevice(path); }
-  int checkTerminal(int fd) override { return real_->checkTerminal(fd); }
-  int lockExclusive(int fd) override { return real_->lockExclusive(fd); }
-  int unlock(int fd) override { return real_->unlock(fd); }
-  int setExclusive(int fd) override { return real_->setExclusive(fd); }
-  int clearExclusive(int fd) override { return real_->clearExclusive(fd); }
-  int getAttributes(int fd, termios& s) override { return real_->getAttributes(fd, s); }
-  int setAttributes(int fd, ApplyWhen when, const termios& s) override {
-    return real_->setAttributes(fd, when, s);
-  }
-  int assertDtr(int fd) override { return real_->assertDtr(fd); }
-  int deassertDtr(int fd) override { return real_->deassertDtr(fd); }
-  int assertRts(int fd) override { return real_->assertRts(fd); }
-  int deassertRts(int fd) override { return real_->deassertRts(fd); }
-  long writeSome(int fd, const void* data, std::size_t size) override {
-    return real_->writeSome(fd, data, size);
-  }
-  int waitWritable(int fd, int timeoutMs) override { return real_->waitWritable(fd, timeoutMs); }
-  int outputQueued(int) override { return queuedPolls_-- > 0 ? 11 : 0; }
-  int discardInput(int fd) override { return real_->discardInput(fd); }
-  int discardOutput(int fd) override { return real_->discardOutput(fd); }
-  void closeDevice(int fd) override { real_->closeDevice(fd); }
-
- private:
-  std::shared_ptr<SerialPlatform> real_ = posixSerialPlatform();
-  int queuedPolls_;
-};
-
 // ESC right after a send, with a Ctrl-Break pressed before it: the break
 // takes effect while the quit's close waits for the bytes; the stop's own
 // close finishes the link before the prompt.
 TEST_F(FlowTest, BreakWhileTheQuitDrainsTheLink) {
+  // The output queue reports bytes not yet gone for three polls, so the
+  // quit's close waits and looks for a Ctrl-Break meanwhile.
+  auto slowLine = std::make_shared<RecordingPlatform>();
+  slowLine->queueAnswers = {11, 11, 11, 0};
   SerialLink slowLink(
-      pty.table(), [this] { console().checkBreak(); }, std::make_shared<SlowLinePlatform>(3));
+      pty.table(), [this] { console().checkBreak(); }, slowLine);
   console().type("1\r");
   console().script(kCtrlBreak);
   console().script(kEsc);

@@ -13,8 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "break_key.h"
 #include "serial/serial_link.h"
-#include "serial_test_support.h"
+#include "support/pty_ports.h"
+#include "support/recording_platform.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "break_key.h"
 #include "serial/serial_link.h"
-#include "serial_test_support.h"
+#include "support/pty_ports.h"
+#include "support/recording_platform.h"
 
 namespace kova {
 namespace {

@@ -1,20 +1,10 @@
-#include "serial_test_support.h"
+#include "support/recording_platform.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 namespace kova::test {
-
-namespace fs = std::filesystem;
 
 int RecordingPlatform::pass(const std::string& name, int realResult) {
   calls.push_back(name);

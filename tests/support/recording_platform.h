@@ -1,22 +1,16 @@
 #pragma once
 
-// Stand-ins for the machine's ports: pseudo-terminal pairs, fake sysfs and
-// /dev trees, and a platform that records the link's system calls.
-
-#include <gtest/gtest.h>
+// A serial platform that makes the real system calls and records them by
+// name, with failures to inject and the output queue's answers to script:
+// what the link does to a port, seen where a pseudo-terminal cannot show it.
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "stop/fatal_stop.h"
-#include "serial/port_table.h"
 #include "serial/serial_platform.h"
-#include "support/pty_ports.h"
-#include "support/stop_capture.h"
 
 namespace kova::test {
 
@@ -66,22 +60,6 @@ class RecordingPlatform : public SerialPlatform {
 
   std::shared_ptr<SerialPlatform> real_;
   int attributeReads_ = 0;
-};
-
-// The console's check for a pending Ctrl-Break: clears the flag and stops.
-struct BreakKey {
-  bool pending = false;
-  int checks = 0;
-  int pressedAtCheck = 0;  // the press arrives just before this check (0: never)
-  std::function<void()> check() {
-    return [this] {
-      if (++checks == pressedAtCheck) pending = true;
-      if (pending) {
-        pending = false;
-        throw FatalStop::breakStop();
-      }
-    };
-  }
 };
 
 }  // namespace kova::test
