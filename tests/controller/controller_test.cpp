@@ -69,7 +69,7 @@ TEST_F(FlowTest, EntriesAreShownAndAcceptedOnesSent) {
     console().type(c.keys);
     console().script(kEsc);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(pty.takeWire(), c.wire);
+    EXPECT_EQ(takeWire(), c.wire);
     const ScreenModel& screen = console().screen();
     EXPECT_EQ(rowText(screen, 20, 27, 26 + static_cast<int>(c.sentBox.size())), c.sentBox);
     EXPECT_EQ(rowText(screen, 20, 43, 42 + static_cast<int>(c.hexBox.size())), c.hexBox);
@@ -86,7 +86,7 @@ TEST_F(FlowTest, EscEndsTheProgramWithoutEvaluatingTheEntry) {
     console().type(typed);
     console().script(kEsc);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(pty.takeWire(), "");
+    EXPECT_EQ(takeWire(), "");
     const ScreenModel& screen = console().screen();
     const int end = 10 + static_cast<int>(typed.size());
     EXPECT_EQ(rowText(screen, 20, 10, end), std::string(typed) + " ");  // ESC not echoed
@@ -105,7 +105,7 @@ TEST_F(FlowTest, F2WhileTypingEndsAtOnce) {
   console().script(kF2);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(console().log().back(), "trap 2");
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   EXPECT_FALSE(link.isOpen());
 }
 
@@ -123,7 +123,7 @@ TEST_F(FlowTest, F1WhileTypingDropsTheEntryAndReopensTheLink) {
   console().script(kEsc);
 
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   EXPECT_EQ(count(kTitleCall), 2u);
   EXPECT_EQ(count(kPauseCall), 4u);
   // Closed when the redraw closes the stream slot (before the port line),
@@ -181,7 +181,7 @@ TEST_F(FlowTest, F1BeforeTheSetupFileIsClosedShowsHelpThenTheRedrawClosesIt) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fileOpenAtPause, (std::vector<bool>(4, true)));
   EXPECT_EQ(fileOpenAtPortLine, (std::vector<bool>{false}));
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_FALSE(setupFileOpen());
 }
 
@@ -192,7 +192,7 @@ TEST_F(FlowTest, TrappedKeysActAtTheNextStepBoundary) {
   console().type("1\r");
   console().script(kEsc);
   ASSERT_EQ(run(), 0);
-  ASSERT_EQ(pty.takeWire(), "F=00000055\r");
+  ASSERT_EQ(takeWire(), "F=00000055\r");
   const std::size_t first = find("enable 2") + 1;
   const std::size_t echoOne = find("text 1");
   const std::size_t echoEnter = find("text \r");
@@ -213,7 +213,7 @@ TEST_F(FlowTest, TrappedKeysActAtTheNextStepBoundary) {
       const auto& log = console().log();
       ASSERT_GT(log.size(), n + 1);
       EXPECT_EQ(log[n + 1], "trap " + std::to_string(key.functionKey));
-      const std::string wire = pty.takeWire();
+      const std::string wire = takeWire();
       if (key.functionKey == 1) {
         ASSERT_GT(log.size(), n + 2);
         EXPECT_EQ(log[n + 2], "clear");
@@ -243,7 +243,7 @@ TEST_F(FlowTest, ManyHelpVisitsLeaveNothingBehind) {
   // At the port line the setup file and the link are both closed.
   EXPECT_EQ(std::count(fdsAtPortLine.begin(), fdsAtPortLine.end(), before), kVisits + 1);
   EXPECT_EQ(openFdCount(), before);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
 }
 
 // --- Fatal endings -----------------------------------------------------------------
@@ -303,7 +303,7 @@ TEST_F(FlowTest, FatalStopsReportCloseAndPrompt) {
                                               "report Hit any key to return to system", "discard",
                                               "waitKey", "report \r\n"}));
     EXPECT_EQ(streamsOpenAtPrompt, false);
-    EXPECT_EQ(pty.takeWire(), "");
+    EXPECT_EQ(takeWire(), "");
   }
 }
 
@@ -355,7 +355,7 @@ TEST_F(FlowTest, BreakPendingAtASendStopsBeforeItsFirstByte) {
   console().type("\r");
 
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   const ScreenModel& screen = console().screen();
   EXPECT_EQ(rowText(screen, 20, 43, 59), "F=32F0AA49*Break*");  // right at the cursor
   EXPECT_EQ(rowText(screen, 21, 1, 31), "Hit any key to return to system");
@@ -394,7 +394,7 @@ TEST_F(FlowTest, BreakWhileTheQuitDrainsTheLink) {
   auto slowLine = std::make_shared<RecordingPlatform>();
   slowLine->queueAnswers = {11, 11, 11, 0};
   SerialLink slowLink(
-      pty.table(), [this] { console().checkBreak(); }, slowLine);
+      ports.table(), [this] { console().checkBreak(); }, slowLine);
   console().type("1\r");
   console().script(kCtrlBreak);
   console().script(kEsc);
@@ -405,7 +405,7 @@ TEST_F(FlowTest, BreakWhileTheQuitDrainsTheLink) {
 
   Controller controller(console(), slowLink, environment);
   EXPECT_EQ(controller.run(), 0);
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_EQ(console().reportText(), "*Break*" + kPromptTail);
   EXPECT_EQ(openAtPrompt, false);
   EXPECT_FALSE(slowLink.isOpen());
@@ -416,7 +416,7 @@ TEST_F(FlowTest, TerminationClosesTheLinkAndPropagates) {
   console().scriptTermination();
   EXPECT_THROW(run(), TerminationRequest);
   EXPECT_FALSE(link.isOpen());
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_EQ(count("report"), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
 #include "support/stop_capture.h"
+#include "support/temp_dir.h"
 
 namespace kova {
 namespace {
@@ -28,15 +29,10 @@ constexpr const char* kExampleFile = "1\r\n8388608.0\r\n2ABB4D86\r\n";
 
 class SetupOpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kova-setup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  // A test may have taken rights away; the directory goes all the same.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
   }
 
   std::string path(const char* name) const { return (fs::path(dir_) / name).string(); }
@@ -51,7 +47,8 @@ class SetupOpenTest : public ::testing::Test {
     return stopRaisedBy([&] { settings_ = readSetupFile(slot, dir_); });
   }
 
-  std::string dir_;
+  test::TempDir tempDir_;
+  const std::string& dir_ = tempDir_.path();
   Settings settings_;
 };
 

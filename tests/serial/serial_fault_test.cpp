@@ -13,10 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "break_key.h"
-#include "serial/serial_link.h"
-#include "support/pty_ports.h"
-#include "support/recording_platform.h"
+#include "link_fixture.h"
 #include "support/stop_capture.h"
 
 namespace kova {
@@ -30,18 +27,10 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class SerialFault : public ::testing::Test {
+// One built-in port (COM1), a pseudo-terminal behind it, every call recorded.
+class SerialFault : public test::LinkOnPtys {
  protected:
-  SerialFault() {
-    sys.addBuiltIn("ttyS0");
-    sys.linkDevice("ttyS0", unit.slavePath());
-  }
-
-  test::FakeSysfs sys;
-  test::PtyPair unit;
-  test::BreakKey breakKey;
-  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
-  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
+  SerialFault() : LinkOnPtys({"ttyS0"}) {}
 };
 
 // Another program holds the port with a flock (which binds root too, where
@@ -110,7 +99,7 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
 }
 
 TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
-  SerialLink direct(PortTable(sys.roots()), breakKey.check(), posixSerialPlatform());
+  SerialLink direct(ports_.table(), breakKey.check(), posixSerialPlatform());
   direct.open("1");
   // Fill the pseudo-terminal until it takes no more, also once the kernel
   // has moved what it could to the unit's side.
@@ -163,7 +152,7 @@ class KernelQueue final : public test::RecordingPlatform {
 // "F=2ABB" on the wire when the break ends the program.
 TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
   auto kernel = std::make_shared<KernelQueue>();
-  SerialLink link(PortTable(sys.roots()), breakKey.check(), kernel);
+  SerialLink link(ports_.table(), breakKey.check(), kernel);
   link.open("1");
   kernel->queued = KernelQueue::kCapacity - 6;
   breakKey.pressedAtCheck = breakKey.checks + 12;  // 11 for the bytes, then one in the wait
@@ -252,7 +241,7 @@ TEST_F(SerialFault, WriteRetriesInterruptedAndShortWrites) {
     int calls_ = 0;
   };
   auto choppy = std::make_shared<Choppy>();
-  SerialLink link(PortTable(sys.roots()), breakKey.check(), choppy);
+  SerialLink link(ports_.table(), breakKey.check(), choppy);
   link.open("1");
   link.writeLine("F=2ABB4D86");
   link.close();

@@ -55,19 +55,13 @@ TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
 // Two ports: COM1 a built-in UART, COM2 a USB adapter; pseudo-terminals stand for both.
 class SerialOpen : public ::testing::Test {
  protected:
-  SerialOpen() {
-    sys.addBuiltIn("ttyS0");
-    sys.addUsb("ttyUSB0");
-    sys.linkDevice("ttyS0", first.slavePath());
-    sys.linkDevice("ttyUSB0", second.slavePath());
-  }
   SerialLink link(std::shared_ptr<SerialPlatform> platform = posixSerialPlatform()) {
-    return SerialLink(PortTable(sys.roots()), breakKey.check(), std::move(platform));
+    return SerialLink(ports.table(), breakKey.check(), std::move(platform));
   }
 
-  test::FakeSysfs sys;
-  test::PtyPair first;
-  test::PtyPair second;
+  test::PtyPorts ports{{"ttyS0", "ttyUSB0"}};
+  test::PtyPair& first = ports.port(0);
+  test::PtyPair& second = ports.port(1);
   test::BreakKey breakKey;
 };
 
@@ -105,11 +99,8 @@ TEST_F(SerialOpen, OpeningAnOpenLinkIsFileAlreadyOpen) {
 }
 
 TEST(SerialOpenMissing, SecondPortOnAMachineWithOneIsDeviceUnavailable) {
-  test::FakeSysfs sys;
-  test::PtyPair only;
-  sys.addBuiltIn("ttyS0");
-  sys.linkDevice("ttyS0", only.slavePath());
-  SerialLink serial(PortTable(sys.roots()), [] {});
+  test::PtyPorts only({"ttyS0"});
+  SerialLink serial(only.table(), [] {});
   EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_FALSE(serial.isOpen());
   serial.open("1");

@@ -3,28 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "break_key.h"
-#include "serial/serial_link.h"
-#include "support/pty_ports.h"
-#include "support/recording_platform.h"
+#include "link_fixture.h"
 
 namespace kova {
 namespace {
 
 // One USB port (COM1), a pseudo-terminal behind it, every call recorded.
-class SerialWire : public ::testing::Test {
- protected:
-  SerialWire() {
-    sys.addUsb("ttyUSB0");
-    sys.linkDevice("ttyUSB0", unit.slavePath());
-  }
-
-  test::FakeSysfs sys;
-  test::PtyPair unit;
-  test::BreakKey breakKey;
-  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
-  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
-};
+class SerialWire : public test::LinkOnPtys {};
 
 TEST_F(SerialWire, CommandIsElevenBytesEndingInOneCarriageReturn) {
   serial.open("1");
