@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/main_screen_map.h"
+#include "support/example_setup.h"
 #include "support/fake_boundary.h"
 #include "support/screen_text.h"
 #include "support/scripted_console.h"
@@ -23,7 +24,7 @@ using test::ScriptedConsole;
 using test::withoutBoundaries;
 
 SetupBlock exampleSettings() {
-  return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042};
+  return SetupBlock{"1", test::kExampleRefHz, "2ABB4D86", test::kExampleWordsPerHz};
 }
 
 std::string rep(int count, char c) {

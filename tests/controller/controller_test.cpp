@@ -271,7 +271,7 @@ TEST_F(FlowTest, FatalStopsReportCloseAndPrompt) {
       {"refWord 0", "1\r\n8388608\r\n0\r\n", "", ErrorCode::kDivisionByZero, true},
       {"port 3", "3\r\n8388608\r\n2ABB4D86\r\n", "", ErrorCode::kBadFileName, true},
       {"port 2 missing", "2\r\n8388608\r\n2ABB4D86\r\n", "", ErrorCode::kDeviceUnavailable, true},
-      {"word overflow", kExampleSetup, "-30000000\r", ErrorCode::kOverflow, true},
+      {"word overflow", kExampleSetupFile, "-30000000\r", ErrorCode::kOverflow, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

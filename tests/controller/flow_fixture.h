@@ -13,6 +13,7 @@
 
 #include "controller/controller.h"
 #include "serial/serial_link.h"
+#include "support/example_setup.h"
 #include "support/pc_keys.h"
 #include "support/pty_ports.h"
 #include "support/screen_text.h"
@@ -21,7 +22,6 @@
 
 namespace kova::test {
 
-inline constexpr std::string_view kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
 inline constexpr std::string_view kTitleCall =
     "text FEI FE-5650A/FE-5680A Rubidium Signal Generator";
 inline constexpr std::string_view kHelpTitleCall = "line        HELP INFORMATION FOR FEI";
@@ -35,7 +35,7 @@ class FlowTest : public ::testing::Test {
   FlowTest() {
     environment.setupDirectory = setupDir.path();
     environment.writeStdout = [this](std::string_view text) { stdoutText += text; };
-    writeSetup(kExampleSetup);
+    writeSetup(kExampleSetupFile);
   }
 
   void writeSetup(std::string_view content) {

@@ -16,6 +16,7 @@
 
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
+#include "support/example_setup.h"
 #include "support/stop_capture.h"
 #include "support/temp_dir.h"
 
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::stopRaisedBy;
 
-constexpr const char* kExampleFile = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+const std::string kExampleFile(test::kExampleSetupFile);
 
 class SetupOpenTest : public ::testing::Test {
  protected:
@@ -56,10 +57,10 @@ TEST_F(SetupOpenTest, ReadsTheExampleFile) {
   writeFile("KOVA.SET", kExampleFile);
   ASSERT_EQ(readStop(), std::nullopt);
   EXPECT_EQ(settings_.portText, "1");
-  EXPECT_EQ(settings_.refHz, 8388608);
+  EXPECT_EQ(settings_.refHz, test::kExampleRefHz);
   EXPECT_EQ(settings_.refWordText, "2ABB4D86");
-  EXPECT_EQ(settings_.refWord, 716918150);
-  EXPECT_EQ(settings_.wordsPerHz, 85.46330332756042);
+  EXPECT_EQ(settings_.refWord, test::kExampleRefWord);
+  EXPECT_EQ(settings_.wordsPerHz, test::kExampleWordsPerHz);
 }
 
 // Fields that straddle the read buffer come out whole.

@@ -468,7 +468,7 @@ TEST_F(Behaviour, F2WhileTypingEndsAndLeavesTheCursorShown) {
 // F1 trap is switched on: an F1 already waiting then is an ordinary extended
 // key (NUL and code 59, echoed as ';').
 TEST_F(Behaviour, F1TypedBeforeStartIsAnOrdinaryKey) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.typeAhead = kF1;
   start(options);
@@ -591,7 +591,7 @@ TEST_F(Behaviour, LargerTerminalShowsTheScreenAtTheTopLeft) {
 TEST_F(Behaviour, AsciiLocaleDrawsBoxesWithAsciiShapes) {
   SessionOptions options;
   options.environment = {"TERM=xterm-256color", "LANG=C", "LC_ALL=C", "PATH=/usr/bin:/bin"};
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   start(options);
   ASSERT_TRUE(session_->waitForText(21, 8, "+")) << screen().dump();
   EXPECT_EQ(screen().text(19, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') +

@@ -9,14 +9,16 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_unit.h"
 #include "pty_session.h"
+#include "support/example_setup.h"
 
 namespace kova::e2e {
 
-inline constexpr const char* kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+using test::kExampleSetupFile;
 inline constexpr const char* kF1 = "\x1bOP";
 inline constexpr const char* kF2 = "\x1bOQ";
 inline constexpr const char* kEsc = "\x1b";
@@ -39,7 +41,7 @@ class EndToEndFixture : public ::testing::Test {
     std::filesystem::remove_all(directory_);
   }
 
-  void writeSetup(const std::string& contents) {
+  void writeSetup(std::string_view contents) {
     std::ofstream(directory_ / "KOVA.SET", std::ios::binary) << contents;
   }
 
@@ -66,7 +68,7 @@ class EndToEndFixture : public ::testing::Test {
 
   // Starts with the example setup file and waits for the full main screen.
   PtySession& startMain(SessionOptions options = {}) {
-    writeSetup(kExampleSetup);
+    writeSetup(kExampleSetupFile);
     PtySession& session = start(std::move(options));
     EXPECT_TRUE(mainScreenShown()) << screen().dump();
     return session;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e_fixture.h"
@@ -156,23 +157,23 @@ TEST_F(EndToEnd, F2AtAPauseEndsAfterEnter) {
 
 struct FatalCase {
   const char* name;
-  const char* setup;  // nullptr: no setup file
+  std::optional<std::string_view> setup;  // none: no setup file
   const char* keys;
   const char* message;
 };
 
 TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
   const FatalCase cases[] = {
-      {"missing file", nullptr, "", "File not found"},
+      {"missing file", std::nullopt, "", "File not found"},
       {"bad port text", "3\r\n8388608.0\r\n2ABB4D86\r\n", "", "Bad file name"},
       {"zero word", "1\r\n8388608.0\r\n0\r\n", "", "Division by zero"},
-      {"entry overflow", kExampleSetup, "-30000000\r", "Overflow"},
+      {"entry overflow", kExampleSetupFile, "-30000000\r", "Overflow"},
       {"short file", "1\r\n8388608.0\r\n", "", "Input past end of file"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(directory_ / "KOVA.SET");
-    if (c.setup != nullptr) writeSetup(c.setup);
+    if (c.setup) writeSetup(*c.setup);
     PtySession& session = start();
     if (*c.keys != 0) {
       ASSERT_TRUE(session.waitForText(21, 8, "└"));
@@ -300,7 +301,7 @@ TEST_F(EndToEnd, CrashStillRestoresTheTerminal) {
 }
 
 TEST_F(EndToEnd, StopGivesTheTerminalBackAndContinueRepaints) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.jobControl = true;
   PtySession& session = start(options);
@@ -365,7 +366,7 @@ TEST(EndToEndNoTerminal, WithoutAControllingTerminalItSaysSoAndFails) {
 }
 
 TEST_F(EndToEnd, SmallTerminalShowsNoticeUntilItFits) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.rows = 20;
   options.columns = 70;
