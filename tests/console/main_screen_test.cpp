@@ -97,60 +97,18 @@ TEST_P(MainScreenMapTest, RedrawGivesTheMapCellByCell) {
   screen.setForeground(priorColour);
   redraw(exampleSettings());
 
-  Cell expected[kRows][kColumns];
-  for (auto& row : expected) {
-    for (Cell& cell : row) cell = Cell{' ', makeAttr(priorColour, 0, false)};
-  }
+  ScreenModel expected;
+  expected.setForeground(priorColour);
+  expected.clearScreen();
   for (const Placed& item : exampleMap()) {
     ASSERT_LE(item.column - 1 + static_cast<int>(item.text.size()), kColumns) << item.text;
-    for (std::size_t i = 0; i < item.text.size(); ++i) {
-      expected[item.row - 1][item.column - 1 + static_cast<int>(i)] =
-          Cell{static_cast<std::uint8_t>(item.text[i]), makeAttr(item.colour, 0, false)};
-    }
+    test::placeText(expected, item.row, item.column, item.text, item.colour);
   }
-  int mismatches = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& want = expected[row - 1][column - 1];
-      const Cell& got = screen.cell(row, column);
-      if (got == want) continue;
-      if (++mismatches <= 20) {
-        ADD_FAILURE() << "row " << row << " column " << column << ": char " << int(got.ch)
-                      << " attr " << int(got.attr) << ", want char " << int(want.ch) << " attr "
-                      << int(want.attr);
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_TRUE(test::sameCells(screen, expected));
   EXPECT_EQ(screen.foreground(), 7);  // left current for the echo and the results
 }
 
 INSTANTIATE_TEST_SUITE_P(PriorColour, MainScreenMapTest, ::testing::Values(7, 15));
-
-TEST_F(MainScreenTest, RedrawLandmarks) {
-  redraw(exampleSettings());
-  EXPECT_EQ(rowText(screen, 2, 70, 75), "KOVA4 ");  // the title ends in column 74
-  for (int row = 5; row <= 9; ++row) {
-    EXPECT_EQ(screen.cell(row, 49).ch, ' ') << row;
-    EXPECT_NE(screen.cell(row, 50).ch, ' ') << row;
-  }
-  struct Border {
-    int row;
-    std::uint8_t codes[4];  // columns 8, 25, 41, 62
-  };
-  const Border borders[] = {
-      {19, {218, 194, 194, 191}}, {20, {179, 179, 179, 179}}, {21, {192, 193, 193, 217}}};
-  const int columns[] = {8, 25, 41, 62};
-  for (const Border& border : borders) {
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(screen.cell(border.row, columns[i]).ch, border.codes[i])
-          << "row " << border.row << " column " << columns[i];
-    }
-  }
-  for (const int row : {1, 3, 10, 11, 14, 15, 16, 17, 22, 23, 24, 25}) {
-    EXPECT_EQ(rowText(screen, row), rep(80, ' ')) << "row " << row;
-  }
-}
 
 // Every colour, move and text is its own call: a label and its value are two
 // items for the line-fit rule, "F=" and the word one.

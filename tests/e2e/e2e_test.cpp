@@ -27,19 +27,19 @@ void expectSameModes(const termios& after, const termios& before);
 
 class EndToEnd : public EndToEndFixture {};
 
-TEST_F(EndToEnd, MainScreenMapAfterStart) {
+// The map itself is compared cell by cell in the main screen's own test;
+// here the rows that carry the setup file's values, one row in each colour,
+// and the box glyphs, as the terminal shows them.
+TEST_F(EndToEnd, MainScreenAfterStart) {
   PtySession& session = startMain();
   const VtScreen& s = session.screen();
   EXPECT_EQ(s.text(2, 8, 67),
             "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4");
   EXPECT_EQ(s.foreground(2, 8), 11) << "yellow is PC 14, the terminal's bright yellow (ANSI 11)";
-  EXPECT_EQ(s.text(5, 50, 25), "Connect Generator to COM1");
   EXPECT_EQ(s.text(7, 50, 26), "Ref Freq:   8388608    Hz ");
   EXPECT_EQ(s.text(8, 50, 26), "'F':        2ABB4D86   HEX");
   EXPECT_EQ(s.text(9, 50, 25), "Step Size:  0.01170093 Hz");
   EXPECT_EQ(s.foreground(9, 50), 2);
-  EXPECT_EQ(s.text(12, 10, 12), "F1    = HELP");
-  EXPECT_EQ(s.text(13, 50, 17), "#nnn  = Hex entry");
   EXPECT_EQ(s.glyph(19, 8), U'┌');
   EXPECT_EQ(s.glyph(19, 25), U'┬');
   EXPECT_EQ(s.glyph(21, 62), U'┘');
