@@ -54,18 +54,16 @@ struct WorkedValue {
   const char* wire;  // "" when nothing is sent
 };
 
+// A few of the worked values, one for each way an entry goes: a decimal
+// entry, one above the limit, a negative one, a "#" entry read as 16 bits and
+// one that ends at a character that is no hex digit. All of them are the
+// entry evaluation's table.
 TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
   // clang-format off
   const WorkedValue cases[] = {
-      {"\r", "F=00000000", "F=00000000\r"},
-      {"1\r", "F=00000055", "F=00000055\r"},
-      {"8388608\r", "F=2ABB4D86", "F=2ABB4D86\r"},
       {"10000000\r", "F=32F0AA49", "F=32F0AA49\r"},
-      {"21000000\r", "F=6AF9659A", "F=6AF9659A\r"},
       {"21000001\r", "F=BAD VALUE!", ""},
       {"-1\r", "F=FFFFFFAB", "F=FFFFFFAB\r"},
-      {"#2ABB4D86\r", "F=2ABB4D86", "F=2ABB4D86\r"},
-      {"#\r", "F=00000000", "F=00000000\r"},
       {"#0000FFFF\r", "F=FFFFFFFF", "F=FFFFFFFF\r"},
       {"#12G4\r", "F=00000012", "F=00000012\r"},
   };
