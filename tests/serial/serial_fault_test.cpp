@@ -99,7 +99,8 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
 }
 
 TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
-  SerialLink direct(ports_.table(), breakKey.check(), posixSerialPlatform());
+  auto real = std::make_shared<test::RecordingPlatform>();
+  SerialLink direct(ports_.table(), breakKey.check(), real);
   direct.open("1");
   // Fill the pseudo-terminal until it takes no more, also once the kernel
   // has moved what it could to the unit's side.
@@ -113,8 +114,10 @@ TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
   } while (::poll(&room, 1, 200) > 0);
   ::close(fd);
   // The next line waits for room; a Ctrl-Break during that wait lets the
-  // operator out (11 checks for the bytes, the next one in the wait).
-  breakKey.pressedAtCheck = breakKey.checks + 12;
+  // operator out.
+  real->onCall = [&](const std::string& call) {
+    if (call == "waitWritable") breakKey.pending = true;
+  };
   ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { direct.writeLine("F=2ABB4D86"); })));
 
   const Clock::time_point start = Clock::now();
@@ -134,7 +137,7 @@ class KernelQueue final : public test::RecordingPlatform {
   int queued = 0;
 
   long writeSome(int, const void* data, std::size_t size) override {
-    calls.push_back("writeSome");
+    record("writeSome");
     const auto taken = std::min<std::size_t>(size, static_cast<std::size_t>(kCapacity - queued));
     if (taken == 0) return -EAGAIN;
     written.append(static_cast<const char*>(data), taken);
@@ -142,7 +145,7 @@ class KernelQueue final : public test::RecordingPlatform {
     return static_cast<long>(taken);
   }
   int waitWritable(int, int) override {
-    calls.push_back("waitWritable");
+    record("waitWritable");
     return queued < 256 ? 1 : 0;
   }
   int outputQueued(int) override { return queued; }
@@ -155,9 +158,13 @@ TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
   SerialLink link(ports_.table(), breakKey.check(), kernel);
   link.open("1");
   kernel->queued = KernelQueue::kCapacity - 6;
-  breakKey.pressedAtCheck = breakKey.checks + 12;  // 11 for the bytes, then one in the wait
+  // The break arrives while the line waits for room.
+  kernel->onCall = [&](const std::string& call) {
+    if (call == "waitWritable") breakKey.pending = true;
+  };
   ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { link.writeLine("F=2ABB4D86"); })));
   EXPECT_EQ(kernel->written, "");
+  kernel->onCall = nullptr;
 
   kernel->queued = 255;  // the line has taken most of it
   link.writeLine("F=00000001");

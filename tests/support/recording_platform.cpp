@@ -6,8 +6,13 @@
 
 namespace kova::test {
 
-int RecordingPlatform::pass(const std::string& name, int realResult) {
+void RecordingPlatform::record(const std::string& name) {
   calls.push_back(name);
+  if (onCall) onCall(name);
+}
+
+int RecordingPlatform::pass(const std::string& name, int realResult) {
+  record(name);
   const auto failure = failures.find(name);
   return failure == failures.end() ? realResult : -failure->second;
 }
@@ -30,7 +35,7 @@ int RecordingPlatform::setAttributes(int fd, ApplyWhen when, const termios& sett
 }
 
 long RecordingPlatform::writeSome(int fd, const void* data, std::size_t size) {
-  calls.push_back("writeSome");
+  record("writeSome");
   if (const auto failure = failures.find("writeSome"); failure != failures.end()) {
     return -failure->second;
   }
@@ -48,7 +53,7 @@ int RecordingPlatform::outputQueued(int fd) {
 }
 
 void RecordingPlatform::closeDevice(int fd) {
-  calls.push_back("closeDevice");
+  record("closeDevice");
   real_->closeDevice(fd);
   --openDescriptors;
 }

@@ -28,6 +28,8 @@ class RecordingPlatform : public SerialPlatform {
   std::function<void(termios&)> readBackFilter;
   std::string written;
   int openDescriptors = 0;
+  // Runs after each recorded call, with its name (a test presses a key there).
+  std::function<void(const std::string&)> onCall;
 
   int openDevice(const std::string& path) override;
   int checkTerminal(int fd) override { return pass("checkTerminal", real_->checkTerminal(fd)); }
@@ -54,6 +56,10 @@ class RecordingPlatform : public SerialPlatform {
   // The position of the first call named `name` in `calls`, or -1.
   int indexOf(const std::string& name) const;
   int countOf(const std::string& name) const;
+
+ protected:
+  // Appends a call to `calls` and runs onCall.
+  void record(const std::string& name);
 
  private:
   int pass(const std::string& name, int realResult);
