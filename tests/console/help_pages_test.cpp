@@ -16,7 +16,6 @@
 namespace kova {
 namespace {
 
-using test::Diverted;
 using test::FakeBoundary;
 using test::placeText;
 using test::ScriptedConsole;
@@ -237,19 +236,10 @@ TEST_F(HelpPagesTest, BoundaryBeforeEveryStep) {
 }
 
 // F2 at any boundary ends the pages there: no further row, colour or pause.
-TEST_F(HelpPagesTest, PagesStopAtAnyBoundary) {
-  help.showHelpPages();
-  const std::vector<std::string> full = log;
-  const int total = boundary.calls();
-  for (int n = 1; n <= total; ++n) {
-    ScriptedConsole otherConsole;
-    FakeBoundary otherBoundary(otherConsole);
-    otherBoundary.divertAt(n);
-    HelpPages other(otherConsole, otherBoundary);
-    EXPECT_THROW(other.showHelpPages(), Diverted) << n;
-    EXPECT_EQ(withoutBoundaries(otherConsole.log()).size(), test::callsBeforeBoundary(full, n))
-        << n;
-  }
+TEST(HelpPagesBoundaries, PagesStopAtAnyBoundary) {
+  test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
+    HelpPages(console, boundary).showHelpPages();
+  });
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 namespace kova {
 namespace {
 
-using test::Diverted;
 using test::FakeBoundary;
 using test::rowText;
 using test::ScriptedConsole;
@@ -144,27 +143,13 @@ TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
 }
 
 // A trapped key acts at a boundary: nothing after it is drawn.
-TEST_F(MainScreenTest, DrawingStopsAtAnyBoundary) {
-  redraw(exampleSettings());
-  const std::vector<std::string> full = log;
-  const int total = boundary.calls();
-  for (int n = 1; n <= total; ++n) {
-    ScriptedConsole otherConsole;
-    FakeBoundary otherBoundary(otherConsole);
-    otherBoundary.divertAt(n);
-    MainScreen other(otherConsole, otherBoundary);
-    EXPECT_THROW(
-        {
-          other.drawTitleLines();
-          other.drawSetupBlock(exampleSettings());
-          other.drawLegendAndBoxes();
-        },
-        Diverted)
-        << n;
-    EXPECT_EQ(withoutBoundaries(otherConsole.log()).size(), test::callsBeforeBoundary(full, n))
-        << n;
-    EXPECT_TRUE(test::isBoundary(otherConsole.log().back())) << n;
-  }
+TEST(MainScreenBoundaries, DrawingStopsAtAnyBoundary) {
+  test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
+    MainScreen screen(console, boundary);
+    screen.drawTitleLines();
+    screen.drawSetupBlock(exampleSettings());
+    screen.drawLegendAndBoxes();
+  });
 }
 
 // --- The setup block's edges -----------------------------------------------

@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrompt = "Press ENTER to continue";
-constexpr const char* kKeyPrompt = "Hit any key to return to system";
 
 // PC text colours as the terminal's palette shows them: the PC's bright
 // colours are the terminal's 8-15.
@@ -83,16 +82,6 @@ class Behaviour : public EndToEndFixture {
     EXPECT_EQ(screen().cursorColumn(), column) << screen().dump();
   }
 
-  // After a report: the key prompt waits; a key ends the run with exit code 0.
-  void expectPromptThenExitZero() {
-    ASSERT_TRUE(session_->waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
-    session_->pump(100);
-    EXPECT_FALSE(session_->exited()) << "the prompt waits for a key";
-    session_->type("x");
-    const int status = session_->waitExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
 
   int openFds() {
     int count = 0;

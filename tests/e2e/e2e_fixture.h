@@ -4,6 +4,7 @@
 // KOVA.SET, a fake unit in the test tree, and the program in a pseudo-terminal.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@ using test::kExampleSetupFile;
 inline constexpr const char* kF1 = "\x1bOP";
 inline constexpr const char* kF2 = "\x1bOQ";
 inline constexpr const char* kEsc = "\x1b";
+
+inline constexpr const char* kKeyPrompt = "Hit any key to return to system";
 
 inline std::string reportLine(const std::string& message) {
   return message + " in line 0 of module KOVA4    at address ";
@@ -77,6 +80,17 @@ class EndToEndFixture : public ::testing::Test {
   VtScreen& screen() { return session_->screen(); }
   bool screenHas(const std::string& text) {
     return screen().dump().find(text) != std::string::npos;
+  }
+
+  // After a report: the key prompt waits; a key ends the run with exit code 0.
+  void expectPromptThenExitZero() {
+    ASSERT_TRUE(session_->waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
+    session_->pump(100);
+    EXPECT_FALSE(session_->exited()) << "the prompt waits for a key";
+    session_->type("x");
+    const int status = session_->waitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 
   // Types an entry and waits until the hex box shows `hexBox`.

@@ -182,15 +182,9 @@ TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
       ASSERT_TRUE(session.waitForText(21, 8, "└"));
       session.type(c.keys);
     }
-    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
-        << session.screen().dump();
-    EXPECT_TRUE(screenHas(reportLine(c.message))) << session.screen().dump();
-    session.pump(100);
-    EXPECT_FALSE(session.exited()) << "the prompt waits for a key";
-    session.type("x");
-    const int status = session.waitExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(session.waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
+    EXPECT_TRUE(screenHas(reportLine(c.message))) << screen().dump();
+    expectPromptThenExitZero();
     const termios after = session.modes();
     EXPECT_EQ(after.c_lflag, session.initialModes().c_lflag);
     session_.reset();

@@ -5,6 +5,8 @@
 // boundaries fall between the console calls, and it can divert the flow at
 // its Nth call, as a trapped key would.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -68,6 +70,27 @@ inline std::size_t callsBeforeBoundary(const std::vector<std::string>& log, int 
     }
   }
   return calls;
+}
+
+// Runs `draw(console, boundary)` once through, then once for each boundary
+// N it passed with the flow diverted there, as a trapped key would: the
+// diverted run must have made exactly the console calls that came before
+// boundary N and nothing after it.
+template <typename Draw>
+void expectEveryBoundaryStopsTheDrawing(Draw draw) {
+  ScriptedConsole console;
+  FakeBoundary boundary(console);
+  draw(console, boundary);
+  const std::vector<std::string> full = console.log();
+  ASSERT_GT(boundary.calls(), 0);
+  for (int n = 1; n <= boundary.calls(); ++n) {
+    ScriptedConsole diverted;
+    FakeBoundary divertedBoundary(diverted);
+    divertedBoundary.divertAt(n);
+    EXPECT_THROW(draw(diverted, divertedBoundary), Diverted) << n;
+    EXPECT_EQ(withoutBoundaries(diverted.log()).size(), callsBeforeBoundary(full, n)) << n;
+    EXPECT_TRUE(!diverted.log().empty() && isBoundary(diverted.log().back())) << n;
+  }
 }
 
 }  // namespace kova::test

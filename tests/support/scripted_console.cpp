@@ -44,31 +44,6 @@ void ScriptedConsole::record(std::string what, CursorPlace before) {
   if (onCall) onCall(log_.back());
 }
 
-void ScriptedConsole::clearScreen() {
-  logged("clear", [&] { screen_.clearScreen(); });
-}
-
-void ScriptedConsole::setForeground(int colour) {
-  logged("fg " + std::to_string(colour), [&] { screen_.setForeground(colour); });
-}
-
-void ScriptedConsole::moveCursor(int row, int column) {
-  logged("move " + std::to_string(row) + " " + std::to_string(column),
-         [&] { screen_.moveCursor(row, column); });
-}
-
-void ScriptedConsole::writeText(std::string_view text) {
-  logged("text " + std::string(text), [&] { screen_.writeText(text); });
-}
-
-void ScriptedConsole::writeTextLine(std::string_view text) {
-  logged("line " + std::string(text), [&] { screen_.writeTextLine(text); });
-}
-
-void ScriptedConsole::keyLabelsOff() {
-  logged("labelsOff", [&] { screen_.keyLabelsOff(); });
-}
-
 std::string ScriptedConsole::pollKey() {
   if (!keys_.empty()) {
     const Scripted next = keys_.front();
@@ -115,14 +90,6 @@ std::string ScriptedConsole::readLine(std::string_view prompt) {
   }
 }
 
-void ScriptedConsole::bindTrap(int key) {
-  logged("bind " + std::to_string(key), [&] { traps_.bindTrap(key); });
-}
-
-void ScriptedConsole::enableTrap(int key) {
-  logged("enable " + std::to_string(key), [&] { traps_.enableTrap(key); });
-}
-
 int ScriptedConsole::pollTrap() {
   const int key = traps_.pollTrap();
   if (key != 0) record("trap " + std::to_string(key), cursor());
@@ -140,14 +107,6 @@ void ScriptedConsole::writeReport(std::string_view text) {
   logged("report " + std::string(text), [&] {
     for (const char c : text) screen_.writeReportChar(static_cast<std::uint8_t>(c));
   });
-}
-
-void ScriptedConsole::discardTypeAhead() {
-  logged("discard", [&] { queue_.clear(); });
-}
-
-void ScriptedConsole::waitForKey() {
-  record("waitKey", cursor());
 }
 
 }  // namespace kova::test

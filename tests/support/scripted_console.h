@@ -66,24 +66,49 @@ class ScriptedConsole final : public Console {
   const std::vector<ScreenModel>& screensAtPauses() const { return atPauses_; }
   std::string reportText() const;  // everything writeReport got, in order
 
-  void clearScreen() override;
-  void setForeground(int colour) override;
-  void moveCursor(int row, int column) override;
-  void writeText(std::string_view text) override;
-  void writeTextLine(std::string_view text) override;
-  void keyLabelsOff() override;
+  // Screen output goes into the model as the console would draw it.
+  void clearScreen() override {
+    logged("clear", [&] { screen_.clearScreen(); });
+  }
+  void setForeground(int colour) override {
+    logged("fg " + std::to_string(colour), [&] { screen_.setForeground(colour); });
+  }
+  void moveCursor(int row, int column) override {
+    logged("move " + std::to_string(row) + " " + std::to_string(column),
+           [&] { screen_.moveCursor(row, column); });
+  }
+  void writeText(std::string_view text) override {
+    logged("text " + std::string(text), [&] { screen_.writeText(text); });
+  }
+  void writeTextLine(std::string_view text) override {
+    logged("line " + std::string(text), [&] { screen_.writeTextLine(text); });
+  }
+  void keyLabelsOff() override {
+    logged("labelsOff", [&] { screen_.keyLabelsOff(); });
+  }
 
+  // Keys come from the scripts (see above).
   std::string pollKey() override;
   std::string readLine(std::string_view prompt) override;
 
-  void bindTrap(int key) override;
-  void enableTrap(int key) override;
+  // The traps are the real ones; a pollTrap is logged only when it reports.
+  void bindTrap(int key) override {
+    logged("bind " + std::to_string(key), [&] { traps_.bindTrap(key); });
+  }
+  void enableTrap(int key) override {
+    logged("enable " + std::to_string(key), [&] { traps_.enableTrap(key); });
+  }
   int pollTrap() override;
   void checkBreak() override;
 
+  // The report goes into the model's cells at the cursor.
   void writeReport(std::string_view text) override;
-  void discardTypeAhead() override;
-  void waitForKey() override;
+  void discardTypeAhead() override {
+    logged("discard", [&] { queue_.clear(); });
+  }
+  void waitForKey() override {
+    logged("waitKey", [] {});
+  }
 
  private:
   struct Scripted {
