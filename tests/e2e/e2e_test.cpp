@@ -54,10 +54,10 @@ struct WorkedValue {
   const char* wire;  // "" when nothing is sent
 };
 
-// A few of the worked values, one for each way an entry goes: a decimal
-// entry, one above the limit, a negative one, a "#" entry read as 16 bits and
-// one that ends at a character that is no hex digit. All of them are the
-// entry evaluation's table.
+// One worked value for each way an entry goes: a decimal entry, one above
+// the limit, a negative one, a "#" entry read as 16 bits and one that ends at
+// a character that is no hex digit. The whole table is checked where entries
+// are evaluated.
 TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
   // clang-format off
   const WorkedValue cases[] = {

@@ -19,12 +19,12 @@ namespace {
 
 using test::stopRaisedBy;
 
-TEST(PortSpecification, ComposedFromComTheTextAndTheSettings) {
+TEST(PortName, ComposedFromComTheTextAndTheSettings) {
   EXPECT_EQ(composePortName("1"), "com1:9600,N,8,1,cs0,ds0");
   EXPECT_EQ(composePortName(""), "com:9600,N,8,1,cs0,ds0");
 }
 
-TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
+TEST(PortName, DevicePartNamesComOneOrTwoInAnyCase) {
   struct Case {
     const char* portName;
     int port;
@@ -46,7 +46,7 @@ TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(portNumberOf(c.portName), c.port) << c.portName;
 }
 
-TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
+TEST(PortName, SettingsTextMustFollowTheDevicePartUnchanged) {
   EXPECT_TRUE(settingsTextIntact(composePortName("1")));
   EXPECT_FALSE(settingsTextIntact(composePortName("1:")));
   EXPECT_FALSE(settingsTextIntact(composePortName("12")));
