@@ -15,6 +15,7 @@
 
 #include "fake_unit.h"
 #include "pty_session.h"
+#include "support/example_setup.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct Bench {
 
   Bench() {
     fs::create_directories(directory);
-    std::ofstream(directory / "KOVA.SET", std::ios::binary) << "1\r\n8388608.0\r\n2ABB4D86\r\n";
+    std::ofstream(directory / "KOVA.SET", std::ios::binary) << kova::test::kExampleSetupFile;
   }
 
   SessionOptions options() const {

@@ -2,47 +2,31 @@
 // far end is drained by a reader thread, as a unit takes the bytes. Prints
 // the median and the 99th percentile in microseconds.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "serial/serial_link.h"
+#include "support/pty_ports.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kCalls = 20000;
-
-// A sysfs and /dev tree with one built-in port whose device is `slavePath`.
-std::string makeFakeTree(const std::string& slavePath) {
-  std::string root = (fs::temp_directory_path() / "kova-serial-bench-XXXXXX").string();
-  if (::mkdtemp(root.data()) == nullptr) return "";
-  const fs::path device = fs::path(root) / "sys/devices/pnp0/uart0";
-  fs::create_directories(device / "driver");  // stands for the bound driver
-  fs::create_directories(fs::path(root) / "sys/class/tty/ttyS0");
-  fs::create_directory_symlink("../../../devices/pnp0/uart0",
-                               fs::path(root) / "sys/class/tty/ttyS0/device");
-  fs::create_directories(fs::path(root) / "dev");
-  fs::create_symlink(slavePath, fs::path(root) / "dev/ttyS0");
-  return root;
-}
 
 void drain(int master, const std::atomic<bool>& stop) {
   char buffer[4096];
   pollfd entry{master, POLLIN, 0};
   while (!stop.load()) {
-    if (::poll(&entry, 1, 50) > 0 && ::read(master, buffer, sizeof buffer) < 0) break;
+    if (::poll(&entry, 1, 50) > 0 && ::read(master, buffer, sizeof buffer) < 0 && errno != EAGAIN) {
+      break;
+    }
   }
 }
 
@@ -55,20 +39,16 @@ double percentile(std::vector<double> samples, double fraction) {
 }  // namespace
 
 int main() {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-    std::fprintf(stderr, "no pseudo-terminal\n");
-    return 1;
-  }
-  const std::string root = makeFakeTree(::ptsname(master));
-  if (root.empty()) return 1;
+  // One built-in port whose device is a pseudo-terminal; the thread reads its far end.
+  kova::test::PtyPorts ports({"ttyS0"});
+  const int master = ports.port().master();
 
   std::atomic<bool> stop{false};
   std::thread reader(drain, master, std::cref(stop));
   std::vector<double> micros;
   micros.reserve(kCalls);
   {
-    kova::SerialLink link(kova::PortTable({root + "/sys/class/tty", root + "/dev"}), [] {});
+    kova::SerialLink link(ports.table(), [] {});
     link.open("1");
     for (int i = 0; i < kCalls; ++i) {
       const auto start = std::chrono::steady_clock::now();
@@ -80,8 +60,6 @@ int main() {
   }
   stop = true;
   reader.join();
-  ::close(master);
-  fs::remove_all(root);
 
   std::printf("writeLine of one command (11 bytes), %d calls over a pseudo-terminal\n", kCalls);
   std::printf("  median %.1f us\n", percentile(micros, 0.5));

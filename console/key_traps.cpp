@@ -47,10 +47,6 @@ int KeyTraps::pollTrap() {
   return key;
 }
 
-KeyTraps::State KeyTraps::state(int key) const { return traps_[key - 1].state; }
-bool KeyTraps::pending(int key) const { return traps_[key - 1].pending; }
-bool KeyTraps::intercepting(int key) const { return traps_[key - 1].intercepting; }
-
 void KeyTraps::queueIfReady(int key) {
   Trap& trap = traps_[key - 1];
   if (trap.pending && trap.bound && !trap.queued) {

@@ -10,8 +10,6 @@ namespace kova {
 
 class KeyTraps {
  public:
-  enum class State { kOff, kOn, kHeld };
-
   static constexpr int kKeys = 10;
 
   // Keys 1-10; others stop with "Illegal function call".
@@ -23,11 +21,8 @@ class KeyTraps {
   // The oldest fired trap, now held, or 0.
   int pollTrap();
 
-  State state(int key) const;
-  bool pending(int key) const;
-  bool intercepting(int key) const;
-
  private:
+  enum class State { kOff, kOn, kHeld };
   struct Trap {
     bool bound = false;
     State state = State::kOff;

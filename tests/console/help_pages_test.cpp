@@ -1,212 +1,245 @@
+// The four help pages: every cell of each page as its pause shows it, the
+// calls that make the pages, and the step boundaries between them.
+
 #include "console/help_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "screen_fakes.h"
+#include "support/fake_boundary.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
 
 namespace kova {
 namespace {
 
-using fakes::Diverted;
-using fakes::EventLog;
-using fakes::FakeBoundary;
-using fakes::FakeConsole;
-using fakes::rowText;
+using test::FakeBoundary;
+using test::placeText;
+using test::ScriptedConsole;
+using test::withoutBoundaries;
 
-constexpr int kFree = -1;  // a text of our own choosing: any length up to 79
+constexpr int kGreen = 2;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+constexpr std::string_view kPrompt = "Press ENTER to continue";
 
-// One row of a page: the colour current when it is written, its leading
-// spaces and its length (0 for an empty row).
-struct RowExpectation {
+// One of rows 1-20 of a page: the colour current when it is written, and its
+// text. The credit, the names and the references are worded by the help text
+// itself: for those rows only the colour, the indent and, where one is due,
+// the ending are fixed.
+struct PageRow {
   int colour;
-  int leading;
-  int chars;
+  std::string_view text;
+  int chosenIndent = -1;  // 0 or more: a row of chosen wording, indented this far
+  std::string_view chosenEnding = {};
 };
 
-constexpr RowExpectation kEmpty15{15, 0, 0};
+constexpr PageRow emptyIn(int colour) {
+  return PageRow{colour, ""};
+}
+constexpr PageRow kEmpty = emptyIn(kWhite);
+constexpr PageRow chosen(int colour, int indent, std::string_view ending = {}) {
+  return PageRow{colour, {}, indent, ending};
+}
 
-// Rows 1-20 of each page, five to a line.
+struct Page {
+  int clearColour;  // page 1 clears in the colour it finds; the test starts in 7
+  PageRow rows[20];
+};
+
 // clang-format off
-const RowExpectation kPages[4][20] = {
-    {{14, 0, 0}, {14, 7, 60}, {14, 0, 0}, {14, 7, kFree}, {14, 0, 0},
-     {15, 1, 74}, {15, 1, 63}, kEmpty15, {15, 1, 76}, {15, 1, 70},
-     {15, 1, kFree}, {15, 11, kFree}, {15, 11, kFree}, kEmpty15, {15, 1, 55},
-     kEmpty15, {15, 1, 75}, {15, 1, 73}, {15, 1, 26}, kEmpty15},
-    {kEmpty15, {15, 5, 59}, {15, 5, 78}, {15, 5, 74}, kEmpty15,
-     {15, 1, 72}, {15, 1, 67}, kEmpty15, {15, 5, 43}, kEmpty15,  // row 9 ends in colour 15
-     {15, 1, 70}, {15, 1, 75}, kEmpty15, {15, 1, 74}, {15, 1, 78},
-     {15, 1, 79}, kEmpty15, kEmpty15, kEmpty15, kEmpty15},
-    {kEmpty15, {15, 1, 75}, {15, 1, 73}, {15, 0, 44}, kEmpty15,
-     {15, 1, 76}, {15, 1, 72}, {15, 1, 73}, {15, 1, 70}, {15, 1, 62},
-     kEmpty15, {15, 1, 73}, {15, 1, 76}, {15, 1, 77}, {15, 1, 70},
-     kEmpty15, {15, 1, 73}, {15, 1, 72}, {15, 1, 17}, kEmpty15},
-    {kEmpty15, {15, 1, 71}, {15, 1, 71}, {15, 1, 68}, kEmpty15,
-     {15, 1, 72}, {15, 1, 75}, {15, 1, 29}, kEmpty15, kEmpty15,
-     kEmpty15, kEmpty15, kEmpty15, {14, 0, 0}, {14, 1, kFree},
-     {14, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}},
+const Page kPages[4] = {
+    {7, {
+        emptyIn(kYellow),
+        {kYellow, "       HELP INFORMATION FOR FEI FE-5650A/FE-5680A CONTROLLER"},
+        emptyIn(kYellow),
+        chosen(kYellow, 7),
+        emptyIn(kYellow),
+        {kWhite, " This application is used to set the operating frequency for the Frequency"},
+        {kWhite, " Electronics Inc FE-5650A or FE-5680A Rubidium DDS Synthesizer."},
+        kEmpty,
+        {kWhite, " For this application to operate correctly, you need to have made the serial"},
+        {kWhite, " communications (and preferably additional) modifications suggested by"},
+        chosen(kWhite, 1, "For more information, see:"),
+        chosen(kWhite, 11),
+        chosen(kWhite, 11),
+        kEmpty,
+        {kWhite, " Connect the serial cable to COM1: or COM2: on your PC."},
+        kEmpty,
+        {kWhite, " Install the program (this program) in a folder of your choice, placing the"},
+        {kWhite, " setup file KOVA.SET in the same location. Use a text editor to alter the"},
+        {kWhite, " KOVA.SET file as follows:"},
+        kEmpty,
+    }},
+    {kWhite, {
+        kEmpty,
+        {kWhite, "     First line:     1 or 2     (number of COM Port to use)"},
+        {kWhite, "     Second line:    8388608.0  (default frequency of YOUR FEI Standard in Hz)"},
+        {kWhite, "     Third line:     2ABB4D86   (YOUR 'F' value for the default frequency)"},
+        kEmpty,
+        {kWhite, " To find the 'F' value, first use a terminal program and the 'S' command"},
+        {kWhite, " to determine the value. The unit will respond something like this:"},
+        kEmpty,
+        {kWhite, "     R=50255057.204640Hz F=2ABB4D8600000000"},  // columns 28-35 in yellow
+        kEmpty,
+        {kWhite, " It is the first eight characters after 'F=' that are of interest (the"},
+        {kWhite, " characters that are highlighted). YOUR actual characters may be different."},
+        kEmpty,
+        {kWhite, " If your default frequency is not 8388608Hz, both 2nd and 3rd line numbers"},
+        {kWhite, " will be different. Just use the values you have. You should specify frequency"},
+        {kWhite, " in Hz to two decimal places at least, and use full 8 character hex resolution!"},
+        kEmpty, kEmpty, kEmpty, kEmpty,
+    }},
+    {kWhite, {
+        kEmpty,
+        {kWhite, " Save the file and then run KOVA4.EXE. You can make a shortcut to it if you"},
+        {kWhite, " wish. The program will operate in a DOS box from most operating systems,"},
+        {kWhite, "and will also operate on an HP200LX Palmtop."},
+        kEmpty,
+        {kWhite, " The information at the top right of the screen shows the setup information."},
+        {kWhite, " In the middle at the bottom are three boxes. At the left, you enter the"},
+        {kWhite, " frequency you want; in the second the frequency sent to the generator is"},
+        {kWhite, " confirmed, and in the final box the HEX command sent is shown. If you"},
+        {kWhite, " enter a wrong value, the second and third boxes remain empty."},
+        kEmpty,
+        {kWhite, " You simply type in the carrier frequency you want in Hz, with no commas."},
+        {kWhite, " You can enter up to two decimal places, which will be recognised correctly,"},
+        {kWhite, " since the generator has a resolution of about 0.01Hz. You can enter a direct"},
+        {kWhite, " DDS synthesizer command in hex by adding '#' before 8 hex characters."},
+        kEmpty,
+        {kWhite, " The operating range of these units (correctly modified) is about 1kHz to"},
+        {kWhite, " 15MHz, but the nominal +9dBm output level drops off at both ends of the"},
+        {kWhite, " frequency range."},
+        kEmpty,
+    }},
+    {kWhite, {
+        kEmpty,
+        {kWhite, " You can quit the program by simply pressing 'ESC'. To access this help"},
+        {kWhite, " information, press 'F1'. There is no lower frequency limit, so you can"},
+        {kWhite, " effectively stop the generator by entering a frequency of zero (0)."},
+        kEmpty,
+        {kWhite, " If your unit is in need of calibration, this program will still operate"},
+        {kWhite, " accurately, provided you enter the MEASURED frequency instead of '8388608'"},
+        {kWhite, " in the KOVA.SET setup file. "},
+        kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+        emptyIn(kYellow), chosen(kYellow, 1), emptyIn(kYellow),
+        emptyIn(kGreen), emptyIn(kGreen), emptyIn(kGreen), emptyIn(kGreen),
+    }},
 };
 // clang-format on
 
-// A page as the log shows it: the rows written after its clear (pieces
-// joined), the colour current at each, and the calls before its clear.
-struct LoggedPage {
-  std::vector<std::string> beforeClear;
-  std::vector<std::string> rows;
-  std::vector<int> rowColours;
-  std::string pause;  // the readLine call
-  int pauseRow = 0;
-  int pauseColumn = 0;
-};
+// Page 2, row 9: the word the unit answers with, highlighted.
+constexpr int kHighlightRow = 9;
+constexpr int kHighlightFirst = 28;
+constexpr int kHighlightLast = 35;
 
-std::vector<LoggedPage> splitPages(const EventLog& log, int startColour) {
-  std::vector<LoggedPage> pages(1);
-  int colour = startColour;
-  bool cleared = false;
-  std::string pending;
-  for (const fakes::Event& event : log) {
-    const std::string& what = event.what;
-    LoggedPage& page = pages.back();
-    if (event.isBoundary()) continue;
-    if (what.rfind("fg ", 0) == 0) colour = std::stoi(what.substr(3));
-    if (what == "clear") {
-      cleared = true;
-    } else if (!cleared) {
-      page.beforeClear.push_back(what);
-    } else if (what.rfind("text ", 0) == 0) {
-      pending += what.substr(5);
-    } else if (what.rfind("line ", 0) == 0) {
-      page.rows.push_back(pending + what.substr(5));
-      page.rowColours.push_back(colour);
-      pending.clear();
-    } else if (what.rfind("read ", 0) == 0) {
-      page.pause = what;
-      page.pauseRow = event.row;
-      page.pauseColumn = event.column;
-      pages.emplace_back();
-      cleared = false;
-    }
+// The text a row of chosen wording shows, once its fixed parts are as due.
+std::string chosenText(const ScreenModel& shown, int row, const PageRow& expected) {
+  std::string text = test::rowText(shown, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  const auto indent = static_cast<std::size_t>(expected.chosenIndent);
+  EXPECT_GT(text.size(), indent) << "row " << row << " has words";
+  EXPECT_EQ(text.find_first_not_of(' '), indent) << "row " << row << ": " << text;
+  EXPECT_LT(text.size(), 80u) << "row " << row << " must not wrap";
+  EXPECT_TRUE(text.ends_with(expected.chosenEnding)) << "row " << row << ": " << text;
+  return text;
+}
+
+// The page as its pause shows it: rows 1-20 from the table, the prompt in
+// green on row 21, every other cell blank in the colour the page cleared in.
+ScreenModel expectedPage(int number, const ScreenModel& shown) {
+  const Page& page = kPages[number - 1];
+  ScreenModel expected;
+  expected.setForeground(page.clearColour);
+  expected.clearScreen();
+  for (int row = 1; row <= 20; ++row) {
+    const PageRow& r = page.rows[row - 1];
+    const std::string text = r.chosenIndent >= 0 ? chosenText(shown, row, r) : std::string(r.text);
+    placeText(expected, row, 1, text, r.colour);
   }
-  return pages;  // the last entry holds what came after the fourth pause
+  if (number == 2) {
+    const std::string word =
+        test::rowText(expected, kHighlightRow, kHighlightFirst, kHighlightLast);
+    placeText(expected, kHighlightRow, kHighlightFirst, word, kYellow);
+  }
+  placeText(expected, 21, 1, kPrompt, kGreen);
+  return expected;
 }
 
 class HelpPagesTest : public ::testing::Test {
  protected:
-  ScreenModel screen;
-  EventLog log;
-  FakeConsole console{screen, log};
-  FakeBoundary boundary{log};
+  ScriptedConsole console;
+  FakeBoundary boundary{console};
   HelpPages help{console, boundary};
+  const std::vector<std::string>& log = console.log();
 };
 
-TEST_F(HelpPagesTest, EveryRowAsItsTableSays) {
-  for (int i = 0; i < 4; ++i) console.scriptReply("typed " + std::to_string(i));
+TEST_F(HelpPagesTest, EveryPageCellByCellAtItsPause) {
   help.showHelpPages();
-  const std::vector<LoggedPage> pages = splitPages(log, 7);
-  ASSERT_EQ(pages.size(), 5u);
-  ASSERT_EQ(console.screensAtReadLine().size(), 4u);
-
-  for (int p = 0; p < 4; ++p) {
-    const LoggedPage& page = pages[p];
-    const ScreenModel& shown = console.screensAtReadLine()[p];
-    ASSERT_EQ(page.rows.size(), 20u) << "page " << p + 1;
-    for (int r = 0; r < 20; ++r) {
-      const RowExpectation& expected = kPages[p][r];
-      const std::string& text = page.rows[r];
-      const int row = r + 1;
-      SCOPED_TRACE("page " + std::to_string(p + 1) + " row " + std::to_string(row));
-      EXPECT_EQ(page.rowColours[r], expected.colour);
-      if (expected.chars == kFree) {
-        EXPECT_GT(text.size(), static_cast<std::size_t>(expected.leading));
-        EXPECT_LT(text.size(), 80u);
-      } else {
-        EXPECT_EQ(text.size(), static_cast<std::size_t>(expected.chars)) << text;
-      }
-      if (!text.empty()) {
-        EXPECT_EQ(text.find_first_not_of(' '), static_cast<std::size_t>(expected.leading)) << text;
-      }
-      EXPECT_EQ(rowText(shown, row), text + std::string(80 - text.size(), ' '));
-      for (int column = 1; column <= static_cast<int>(text.size()); ++column) {
-        if (p == 1 && row == 9) continue;  // three colours, checked below
-        EXPECT_EQ(shown.cell(row, column).attr, makeAttr(expected.colour, 0, false)) << column;
-      }
-    }
-    // The pause: the prompt from row 21, column 1, in colour 2.
-    EXPECT_EQ(page.pause, "read Press ENTER to continue");
-    EXPECT_EQ(page.pauseRow, 21);
-    EXPECT_EQ(page.pauseColumn, 1);
-    EXPECT_EQ(rowText(shown, 21, 1, 23), "Press ENTER to continue");
-    for (int column = 1; column <= 23; ++column) {
-      EXPECT_EQ(shown.cell(21, column).attr, makeAttr(2, 0, false));
-    }
+  const std::vector<ScreenModel>& pauses = console.screensAtPauses();
+  ASSERT_EQ(pauses.size(), 4u);
+  for (int number = 1; number <= 4; ++number) {
+    SCOPED_TRACE("page " + std::to_string(number));
+    const ScreenModel& shown = pauses[static_cast<std::size_t>(number - 1)];
+    EXPECT_TRUE(test::sameCells(shown, expectedPage(number, shown)));
     EXPECT_EQ(shown.cursorRow(), 21);
     EXPECT_EQ(shown.cursorColumn(), 24);
   }
+  EXPECT_EQ(console.screen().foreground(), kWhite) << "left current after the last page";
+}
 
-  // Page 1 clears in the colour it finds; the others set 15 first.
-  EXPECT_EQ(pages[0].beforeClear, std::vector<std::string>{});
-  EXPECT_EQ(console.screensAtReadLine()[0].cell(1, 1).attr, makeAttr(7, 0, false));
-  for (int p = 1; p < 4; ++p) {
-    EXPECT_EQ(pages[p].beforeClear, std::vector<std::string>{"fg 15"}) << p + 1;
-    EXPECT_EQ(console.screensAtReadLine()[p].cell(1, 1).attr, makeAttr(15, 0, false));
+// Each page: its clear, every row written as a line of its own (an empty row
+// is an empty line) in the colour the table gives it, and the pause; before
+// the clear only page 1 sets no colour.
+TEST_F(HelpPagesTest, EachPageIsAClearTwentyLinesAndAPause) {
+  help.showHelpPages();
+  const std::vector<std::string> calls = withoutBoundaries(log);
+  std::vector<std::vector<std::string>> pages(1);
+  for (const std::string& call : calls) {
+    pages.back().push_back(call);
+    if (call.starts_with("read ")) pages.emplace_back();
   }
-  // After the last pause: colour 15 and nothing else.
-  EXPECT_EQ(pages[4].beforeClear, std::vector<std::string>{"fg 15"});
-  EXPECT_EQ(screen.foreground(), 15);
-}
-
-TEST_F(HelpPagesTest, PageOneFreeTexts) {
-  help.showHelpPages();
-  const std::vector<LoggedPage> pages = splitPages(log, 7);
-  ASSERT_GE(pages.size(), 4u);
-  const std::vector<std::string>& rows = pages[0].rows;
-  ASSERT_EQ(rows.size(), 20u);
-  const std::string ending = "For more information, see:";
-  ASSERT_GE(rows[10].size(), ending.size());
-  EXPECT_EQ(rows[10].substr(rows[10].size() - ending.size()), ending);
-  EXPECT_EQ(rows[9].substr(rows[9].size() - 12), "suggested by");
-  EXPECT_NE(rows[11], rows[12]);  // two different references
-}
-
-TEST_F(HelpPagesTest, PageTwoRowNineInThreeColours) {
-  help.showHelpPages();
-  const ScreenModel& page2 = console.screensAtReadLine().at(1);
-  EXPECT_EQ(rowText(page2, 9, 1, 43), "     R=50255057.204640Hz F=2ABB4D8600000000");
-  struct Run {
-    int first;
-    int last;
-    int colour;
-  };
-  for (const Run& run : {Run{1, 27, 15}, Run{28, 35, 14}, Run{36, 43, 15}}) {
-    for (int column = run.first; column <= run.last; ++column) {
-      EXPECT_EQ(page2.cell(9, column).attr, makeAttr(run.colour, 0, false)) << column;
+  ASSERT_EQ(pages.size(), 5u);
+  for (std::size_t p = 0; p < 4; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const std::vector<std::string>& page = pages[p];
+    std::vector<std::string> beforeClear;
+    for (const std::string& call : page) {
+      if (call == "clear") break;
+      beforeClear.push_back(call);
     }
+    EXPECT_EQ(beforeClear, p == 0 ? std::vector<std::string>{} : std::vector<std::string>{"fg 15"});
+    std::vector<int> lineColours;
+    int colour = p == 0 ? kPages[0].clearColour : kWhite;
+    for (const std::string& call : page) {
+      if (call.starts_with("fg ")) colour = std::stoi(call.substr(3));
+      if (call.starts_with("line ")) lineColours.push_back(colour);
+      EXPECT_TRUE(call == "clear" || call.starts_with("fg ") || call.starts_with("text ") ||
+                  call.starts_with("line ") || call.starts_with("read "))
+          << call;
+    }
+    std::vector<int> rowColours;
+    for (const PageRow& row : kPages[p].rows) rowColours.push_back(row.colour);
+    EXPECT_EQ(lineColours, rowColours);
+    EXPECT_EQ(page.back(), "read " + std::string(kPrompt));
   }
+  EXPECT_EQ(pages[4], std::vector<std::string>{"fg 15"});
 }
 
 TEST_F(HelpPagesTest, BoundaryBeforeEveryStep) {
   help.showHelpPages();
-  EXPECT_EQ(fakes::callsWithoutBoundary(log), std::vector<std::size_t>{});
-  EXPECT_EQ(boundary.calls(), static_cast<int>(fakes::withoutBoundaries(log).size()));
+  EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
+  EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()));
 }
 
 // F2 at any boundary ends the pages there: no further row, colour or pause.
-TEST_F(HelpPagesTest, PagesStopAtAnyBoundary) {
-  help.showHelpPages();
-  const EventLog full = log;
-  const int total = boundary.calls();
-  for (int n = 1; n <= total; ++n) {
-    ScreenModel otherScreen;
-    EventLog otherLog;
-    FakeConsole otherConsole(otherScreen, otherLog);
-    FakeBoundary otherBoundary(otherLog);
-    otherBoundary.divertAt(n);
-    HelpPages other(otherConsole, otherBoundary);
-    EXPECT_THROW(other.showHelpPages(), Diverted) << n;
-    EXPECT_EQ(fakes::withoutBoundaries(otherLog).size(), fakes::callsBeforeBoundary(full, n)) << n;
-  }
+TEST(HelpPagesBoundaries, PagesStopAtAnyBoundary) {
+  test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
+    HelpPages(console, boundary).showHelpPages();
+  });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -24,29 +24,22 @@ class KeyTrapsOn : public ::testing::Test {
 
 TEST(KeyTraps, KeyOutsideOneToTenIsAnIllegalFunctionCall) {
   for (int key : {-1, 0, 11, 12}) {
+    SCOPED_TRACE(key);
     KeyTraps traps;
-    try {
-      traps.bindTrap(key);
-      ADD_FAILURE() << "bindTrap(" << key << ") returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-    }
-    try {
-      traps.enableTrap(key);
-      ADD_FAILURE() << "enableTrap(" << key << ") returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-    }
+    EXPECT_EQ(test::stopRaisedBy([&] { traps.bindTrap(key); }), ErrorCode::kIllegalFunctionCall);
+    EXPECT_EQ(test::stopRaisedBy([&] { traps.enableTrap(key); }), ErrorCode::kIllegalFunctionCall);
   }
 }
 
+// A press before the first enable reaches the key queue and is not
+// remembered: the enable that follows reports nothing.
 TEST(KeyTraps, NothingIsInterceptedBeforeTheFirstEnable) {
   KeyTraps traps;
   traps.bindTrap(1);
   EXPECT_FALSE(traps.intercept(1));
   EXPECT_EQ(traps.pollTrap(), 0);
-  EXPECT_FALSE(traps.pending(1));
-  EXPECT_EQ(traps.state(1), KeyTraps::State::kOff);
+  traps.enableTrap(1);
+  EXPECT_EQ(traps.pollTrap(), 0);
 }
 
 TEST(KeyTraps, F11AndF12HaveNoTraps) {
@@ -57,11 +50,22 @@ TEST(KeyTraps, F11AndF12HaveNoTraps) {
   EXPECT_FALSE(traps.intercept(0));
 }
 
+// The report holds the trap: the enable after it reports nothing more.
 TEST_F(KeyTrapsOn, AnyNumberOfPressesBeforeThePollReportOnce) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(traps.intercept(1));
   EXPECT_EQ(traps.pollTrap(), 1);
-  EXPECT_EQ(traps.state(1), KeyTraps::State::kHeld);
-  EXPECT_FALSE(traps.pending(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.enableTrap(1);
+  EXPECT_EQ(traps.pollTrap(), 0);
+}
+
+// While held, a press is taken from the key stream but not reported.
+TEST_F(KeyTrapsOn, AReportedTrapIsHeld) {
+  traps.intercept(1);
+  ASSERT_EQ(traps.pollTrap(), 1);
+  EXPECT_TRUE(traps.intercept(1));
+  EXPECT_EQ(traps.pollTrap(), 0);
+  traps.bindTrap(1);
   EXPECT_EQ(traps.pollTrap(), 0);
 }
 
@@ -79,7 +83,6 @@ TEST_F(KeyTrapsOn, APressDuringTheHoldWaitsForTheNextEnable) {
   ASSERT_EQ(traps.pollTrap(), 1);
   EXPECT_TRUE(traps.intercept(1));  // held: still taken from the key stream
   EXPECT_TRUE(traps.intercept(1));
-  EXPECT_TRUE(traps.pending(1));
   EXPECT_EQ(traps.pollTrap(), 0);
   traps.bindTrap(1);  // binding again does not end the hold
   EXPECT_EQ(traps.pollTrap(), 0);
@@ -88,12 +91,14 @@ TEST_F(KeyTrapsOn, APressDuringTheHoldWaitsForTheNextEnable) {
   EXPECT_EQ(traps.pollTrap(), 0);
 }
 
+// The enable ends the hold: the next press is reported at once.
 TEST_F(KeyTrapsOn, EnableWithoutAPressDuringTheHoldReportsNothing) {
   traps.intercept(1);
   ASSERT_EQ(traps.pollTrap(), 1);
   traps.enableTrap(1);
-  EXPECT_EQ(traps.state(1), KeyTraps::State::kOn);
   EXPECT_EQ(traps.pollTrap(), 0);
+  EXPECT_TRUE(traps.intercept(1));
+  EXPECT_EQ(traps.pollTrap(), 1);
 }
 
 TEST_F(KeyTrapsOn, AQueuedTrapIsNotQueuedTwice) {
@@ -110,8 +115,6 @@ TEST_F(KeyTrapsOn, ReportsLeaveNothingBehind) {
     ASSERT_EQ(traps.pollTrap(), 1);
     traps.enableTrap(1);
   }
-  EXPECT_EQ(traps.state(1), KeyTraps::State::kOn);
-  EXPECT_FALSE(traps.pending(1));
   EXPECT_EQ(traps.pollTrap(), 0);
   traps.intercept(1);
   EXPECT_EQ(traps.pollTrap(), 1);
@@ -121,7 +124,6 @@ TEST(KeyTraps, AnUnboundTrapRemembersThePressUntilBound) {
   KeyTraps traps;
   traps.enableTrap(3);
   EXPECT_TRUE(traps.intercept(3));
-  EXPECT_TRUE(traps.pending(3));
   EXPECT_EQ(traps.pollTrap(), 0);
   traps.enableTrap(3);
   EXPECT_EQ(traps.pollTrap(), 0);
@@ -130,15 +132,18 @@ TEST(KeyTraps, AnUnboundTrapRemembersThePressUntilBound) {
   EXPECT_EQ(traps.pollTrap(), 0);
 }
 
+// Once enabled, a key's presses never reach the key queue again: not while
+// its trap is held, and not while it has no binding.
 TEST(KeyTraps, InterceptingOnceLastsForEver) {
   KeyTraps traps;
   traps.bindTrap(1);
   traps.enableTrap(1);
-  EXPECT_TRUE(traps.intercepting(1));
-  traps.intercept(1);
-  traps.pollTrap();
-  EXPECT_TRUE(traps.intercepting(1));
   EXPECT_TRUE(traps.intercept(1));
+  ASSERT_EQ(traps.pollTrap(), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(traps.intercept(1));
+  traps.enableTrap(2);
+  EXPECT_TRUE(traps.intercept(2));
+  EXPECT_EQ(traps.pollTrap(), 0);
 }
 
 // F1 with any modifier, as the terminal sends it, is taken by trap 1.

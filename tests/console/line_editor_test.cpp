@@ -7,16 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "stop/fatal_stop.h"
+#include "support/pc_keys.h"
+#include "support/screen_text.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 using namespace std::string_view_literals;
+using test::kCtrlBreak;
+using test::kEnter;
+using test::kEsc;
+using test::kF1;
+using test::rowText;
 
-// The keys of the standard PC encoding that the tests press.
-const KeyEvent kEnter = charKey('\r');
-const KeyEvent kEsc = charKey('\x1b');
+// More keys of the standard PC encoding that the tests press.
 const KeyEvent kBackspace = charKey('\b');
 const KeyEvent kTab = charKey('\t');
 const KeyEvent kHome = scanKey(71);
@@ -31,9 +36,7 @@ const KeyEvent kCtrlRight = scanKey(116);
 const KeyEvent kCtrlEnd = scanKey(117);
 const KeyEvent kF3 = scanKey(61, 3);
 const KeyEvent kShiftF12 = scanKey(136, 12);
-const KeyEvent kF1 = scanKey(59, 1);
 const KeyEvent kAltX = scanKey(45);
-const KeyEvent kCtrlBreak{{}, 0, true};
 KeyEvent ctrl(char letter) {
   return charKey(static_cast<char>(letter - '@'));
 }
@@ -77,13 +80,6 @@ class ScriptedHost final : public LineInputHost {
   std::vector<KeyEvent> keys_;
   std::size_t next_ = 0;
 };
-
-std::string rowText(const ScreenModel& screen, int row, int from = 1, int to = kColumns) {
-  std::string text;
-  for (int column = from; column <= to; ++column)
-    text += static_cast<char>(screen.cell(row, column).ch);
-  return text;
-}
 
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text);
@@ -309,12 +305,7 @@ TEST(ReadLine, CtrlCAndCtrlBreakStopAfterTheTypedText) {
     ScreenModel screen;
     screen.moveCursor(10, 1);
     ScriptedHost host(Keys() << "abc" << kHome << breakKey << "more" << kEnter);
-    try {
-      readLine(screen, host, "? ");
-      ADD_FAILURE() << "readLine returned";
-    } catch (const FatalStop& stop) {
-      EXPECT_TRUE(stop.isBreak());
-    }
+    EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { readLine(screen, host, "? "); })));
     EXPECT_EQ(screen.cursorRow(), 10);
     EXPECT_EQ(screen.cursorColumn(), 6);
     EXPECT_FALSE(host.visible);
@@ -396,7 +387,7 @@ TEST(ReadLine, LineFromRow25GoesOnInRow24) {
 TEST(ReadLine, BreakAtTheEndOfAFullRowStandsAtThePendingWrap) {
   ScreenModel screen;
   ScriptedHost host(Keys() << std::string(78, 'a') << ctrl('C'));
-  EXPECT_THROW(readLine(screen, host, "? "), FatalStop);
+  EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { readLine(screen, host, "? "); })));
   EXPECT_EQ(screen.cursorRow(), 1);
   EXPECT_EQ(screen.cursorColumn(), 81);
 }

@@ -8,20 +8,22 @@
 #include <vector>
 
 #include "console/main_screen_map.h"
-#include "stop/fatal_stop.h"
-#include "screen_fakes.h"
+#include "support/example_setup.h"
+#include "support/fake_boundary.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
-using fakes::Diverted;
-using fakes::EventLog;
-using fakes::FakeBoundary;
-using fakes::FakeConsole;
-using fakes::rowText;
+using test::FakeBoundary;
+using test::rowText;
+using test::ScriptedConsole;
+using test::withoutBoundaries;
 
 SetupBlock exampleSettings() {
-  return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042};
+  return SetupBlock{"1", test::kExampleRefHz, "2ABB4D86", test::kExampleWordsPerHz};
 }
 
 std::string rep(int count, char c) {
@@ -47,14 +49,14 @@ class MainScreenTest : public ::testing::Test {
   }
   // Console calls made from `mark` on.
   std::vector<std::string> callsSince(std::size_t mark) const {
-    return fakes::withoutBoundaries(EventLog(log.begin() + static_cast<long>(mark), log.end()));
+    return withoutBoundaries({log.begin() + static_cast<long>(mark), log.end()});
   }
 
-  ScreenModel screen;
-  EventLog log;
-  FakeConsole console{screen, log};
-  FakeBoundary boundary{log};
+  ScriptedConsole console;
+  FakeBoundary boundary{console};
   MainScreen mainScreen{console, boundary};
+  ScreenModel& screen = console.screen();
+  const std::vector<std::string>& log = console.log();
 };
 
 // --- The map after a redraw, cell by cell ---------------------------------
@@ -94,60 +96,18 @@ TEST_P(MainScreenMapTest, RedrawGivesTheMapCellByCell) {
   screen.setForeground(priorColour);
   redraw(exampleSettings());
 
-  Cell expected[kRows][kColumns];
-  for (auto& row : expected) {
-    for (Cell& cell : row) cell = Cell{' ', makeAttr(priorColour, 0, false)};
-  }
+  ScreenModel expected;
+  expected.setForeground(priorColour);
+  expected.clearScreen();
   for (const Placed& item : exampleMap()) {
     ASSERT_LE(item.column - 1 + static_cast<int>(item.text.size()), kColumns) << item.text;
-    for (std::size_t i = 0; i < item.text.size(); ++i) {
-      expected[item.row - 1][item.column - 1 + static_cast<int>(i)] =
-          Cell{static_cast<std::uint8_t>(item.text[i]), makeAttr(item.colour, 0, false)};
-    }
+    test::placeText(expected, item.row, item.column, item.text, item.colour);
   }
-  int mismatches = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& want = expected[row - 1][column - 1];
-      const Cell& got = screen.cell(row, column);
-      if (got == want) continue;
-      if (++mismatches <= 20) {
-        ADD_FAILURE() << "row " << row << " column " << column << ": char " << int(got.ch)
-                      << " attr " << int(got.attr) << ", want char " << int(want.ch) << " attr "
-                      << int(want.attr);
-      }
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_TRUE(test::sameCells(screen, expected));
   EXPECT_EQ(screen.foreground(), 7);  // left current for the echo and the results
 }
 
 INSTANTIATE_TEST_SUITE_P(PriorColour, MainScreenMapTest, ::testing::Values(7, 15));
-
-TEST_F(MainScreenTest, RedrawLandmarks) {
-  redraw(exampleSettings());
-  EXPECT_EQ(rowText(screen, 2, 70, 75), "KOVA4 ");  // the title ends in column 74
-  for (int row = 5; row <= 9; ++row) {
-    EXPECT_EQ(screen.cell(row, 49).ch, ' ') << row;
-    EXPECT_NE(screen.cell(row, 50).ch, ' ') << row;
-  }
-  struct Border {
-    int row;
-    std::uint8_t codes[4];  // columns 8, 25, 41, 62
-  };
-  const Border borders[] = {
-      {19, {218, 194, 194, 191}}, {20, {179, 179, 179, 179}}, {21, {192, 193, 193, 217}}};
-  const int columns[] = {8, 25, 41, 62};
-  for (const Border& border : borders) {
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(screen.cell(border.row, columns[i]).ch, border.codes[i])
-          << "row " << border.row << " column " << columns[i];
-    }
-  }
-  for (const int row : {1, 3, 10, 11, 14, 15, 16, 17, 22, 23, 24, 25}) {
-    EXPECT_EQ(rowText(screen, row), rep(80, ' ')) << "row " << row;
-  }
-}
 
 // Every colour, move and text is its own call: a label and its value are two
 // items for the line-fit rule, "F=" and the word one.
@@ -169,7 +129,7 @@ TEST_F(MainScreenTest, RedrawCallOrder) {
       "move 20 8", "text " + kMiddleRow, "move 21 8", "text " + kBottomBorder,
   };
   // clang-format on
-  EXPECT_EQ(fakes::withoutBoundaries(log), expected);
+  EXPECT_EQ(withoutBoundaries(log), expected);
 }
 
 TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
@@ -177,34 +137,19 @@ TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
   mainScreen.clearEntryBox();
   mainScreen.writeSentFrequencyBox(" 10000000 ");
   mainScreen.writeHexBox("32F0AA49");
-  EXPECT_EQ(fakes::callsWithoutBoundary(log), std::vector<std::size_t>{});
+  EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
   // One more boundary than calls: the step size's division is a step too.
-  EXPECT_EQ(boundary.calls(), static_cast<int>(fakes::withoutBoundaries(log).size()) + 1);
+  EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()) + 1);
 }
 
 // A trapped key acts at a boundary: nothing after it is drawn.
-TEST_F(MainScreenTest, DrawingStopsAtAnyBoundary) {
-  redraw(exampleSettings());
-  const EventLog full = log;
-  const int total = boundary.calls();
-  for (int n = 1; n <= total; ++n) {
-    ScreenModel otherScreen;
-    EventLog otherLog;
-    FakeConsole otherConsole(otherScreen, otherLog);
-    FakeBoundary otherBoundary(otherLog);
-    otherBoundary.divertAt(n);
-    MainScreen other(otherConsole, otherBoundary);
-    EXPECT_THROW(
-        {
-          other.drawTitleLines();
-          other.drawSetupBlock(exampleSettings());
-          other.drawLegendAndBoxes();
-        },
-        Diverted)
-        << n;
-    EXPECT_EQ(fakes::withoutBoundaries(otherLog).size(), fakes::callsBeforeBoundary(full, n)) << n;
-    EXPECT_TRUE(otherLog.back().isBoundary()) << n;
-  }
+TEST(MainScreenBoundaries, DrawingStopsAtAnyBoundary) {
+  test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
+    MainScreen screen(console, boundary);
+    screen.drawTitleLines();
+    screen.drawSetupBlock(exampleSettings());
+    screen.drawLegendAndBoxes();
+  });
 }
 
 // --- The setup block's edges -----------------------------------------------
@@ -239,10 +184,10 @@ TEST_P(PortLineTest, PortTextPlacement) {
   EXPECT_EQ(rowText(screen, 6, 50, 75), "Useful Range: 1Hz - 19MHz ");
 
   // The cursor as the range line's move found it.
-  for (const fakes::Event& event : log) {
-    if (event.what == "move 6 50") {
-      EXPECT_EQ(event.row, c.cursorRow);
-      EXPECT_EQ(event.column, 1);
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == "move 6 50") {
+      EXPECT_EQ(console.cursorBefore(i).row, c.cursorRow);
+      EXPECT_EQ(console.cursorBefore(i).column, 1);
     }
   }
 }
@@ -258,14 +203,9 @@ TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
   SetupBlock settings = exampleSettings();
   settings.wordsPerHz = 0.0;
   mainScreen.drawTitleLines();
-  try {
-    mainScreen.drawSetupBlock(settings);
-    FAIL() << "no stop";
-  } catch (const FatalStop& stop) {
-    ASSERT_FALSE(stop.isBreak());
-    EXPECT_EQ(stop.code(), ErrorCode::kDivisionByZero);
-  }
-  EXPECT_EQ(fakes::withoutBoundaries(log).back(), "text Step Size: ");
+  EXPECT_EQ(test::stopRaisedBy([&] { mainScreen.drawSetupBlock(settings); }),
+            ErrorCode::kDivisionByZero);
+  EXPECT_EQ(withoutBoundaries(log).back(), "text Step Size: ");
   EXPECT_EQ(rowText(screen, 9, 50, 61), "Step Size:  ");
   EXPECT_EQ(screen.cursorRow(), 9);
   EXPECT_EQ(screen.cursorColumn(), 61);

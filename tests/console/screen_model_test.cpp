@@ -2,25 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "stop/fatal_stop.h"
+#include "support/screen_text.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 constexpr std::uint8_t kGrey = makeAttr(7, 0, false);
-
-void expectIllegalFunctionCall(const std::function<void()>& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no stop";
-  } catch (const FatalStop& stop) {
-    ASSERT_FALSE(stop.isBreak());
-    EXPECT_EQ(stop.code(), ErrorCode::kIllegalFunctionCall);
-  }
-}
 
 // A cleared screen whose rows carry a marker letter in column 1: row 1 'A',
 // row 2 'B', ... row 25 'Y', so scrolls show where each row went.
@@ -33,13 +23,7 @@ class ScreenModelTest : public ::testing::Test {
     }
   }
   static std::uint8_t marker(int row) { return static_cast<std::uint8_t>('A' + row - 1); }
-  std::string rowText(int row) const {
-    std::string text;
-    for (int column = 1; column <= kColumns; ++column) {
-      text += static_cast<char>(screen.cell(row, column).ch);
-    }
-    return text;
-  }
+  std::string rowText(int row) const { return test::rowText(screen, row); }
   void expectCursor(int row, int column) const {
     EXPECT_EQ(screen.cursorRow(), row);
     EXPECT_EQ(screen.cursorColumn(), column);
@@ -263,7 +247,8 @@ TEST_F(ScreenModelTest, MoveCursorRanges) {
       screen.moveCursor(c.row, c.column);
       expectCursor(c.row, c.column);
     } else {
-      expectIllegalFunctionCall([&] { screen.moveCursor(c.row, c.column); });
+      EXPECT_EQ(test::stopRaisedBy([&] { screen.moveCursor(c.row, c.column); }),
+                ErrorCode::kIllegalFunctionCall);
       expectCursor(3, 3);
     }
   }
@@ -272,7 +257,8 @@ TEST_F(ScreenModelTest, MoveCursorRanges) {
 TEST_F(ScreenModelTest, SetForegroundRange) {
   for (const int colour : {32, 33, 255, -1, -16}) {
     SCOPED_TRACE(colour);
-    expectIllegalFunctionCall([&] { screen.setForeground(colour); });
+    EXPECT_EQ(test::stopRaisedBy([&] { screen.setForeground(colour); }),
+              ErrorCode::kIllegalFunctionCall);
     EXPECT_EQ(screen.foreground(), 7);
   }
 }

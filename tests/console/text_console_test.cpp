@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/termination.h"
-#include "stop/fatal_stop.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
@@ -114,12 +114,7 @@ TEST_F(TextConsoleTest, InterruptSetsTheBreakFlagUntilCheckBreak) {
   terminal.events.interrupt = true;
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(console.pollKey(), "") << "the flag stays through further polls";
-  try {
-    console.checkBreak();
-    FAIL() << "checkBreak must stop";
-  } catch (const FatalStop& stop) {
-    EXPECT_TRUE(stop.isBreak());
-  }
+  EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { console.checkBreak(); })));
   EXPECT_NO_THROW(console.checkBreak()) << "checkBreak clears the flag";
 }
 
@@ -210,12 +205,7 @@ TEST_F(TextConsoleTest, BreakDuringReadLineStops) {
   console.clearScreen();
   terminal.type("ab");
   terminal.onWait = [&] { terminal.events.interrupt = true; };
-  try {
-    console.readLine("? ");
-    FAIL();
-  } catch (const FatalStop& stop) {
-    EXPECT_TRUE(stop.isBreak());
-  }
+  EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { console.readLine("? "); })));
 }
 
 TEST_F(TextConsoleTest, ReleaseShowsTheCursorAtItsPosition) {

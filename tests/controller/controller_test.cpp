@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "console/termination.h"
-#include "stop/error_code.h"
 #include "controller/fatal_report.h"
 #include "flow_fixture.h"
-#include "serial/serial_platform.h"
+#include "stop/error_code.h"
+#include "support/recording_platform.h"
 
 namespace kova::test {
 namespace {
@@ -69,7 +69,7 @@ TEST_F(FlowTest, EntriesAreShownAndAcceptedOnesSent) {
     console().type(c.keys);
     console().script(kEsc);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(pty.takeWire(), c.wire);
+    EXPECT_EQ(takeWire(), c.wire);
     const ScreenModel& screen = console().screen();
     EXPECT_EQ(rowText(screen, 20, 27, 26 + static_cast<int>(c.sentBox.size())), c.sentBox);
     EXPECT_EQ(rowText(screen, 20, 43, 42 + static_cast<int>(c.hexBox.size())), c.hexBox);
@@ -86,7 +86,7 @@ TEST_F(FlowTest, EscEndsTheProgramWithoutEvaluatingTheEntry) {
     console().type(typed);
     console().script(kEsc);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(pty.takeWire(), "");
+    EXPECT_EQ(takeWire(), "");
     const ScreenModel& screen = console().screen();
     const int end = 10 + static_cast<int>(typed.size());
     EXPECT_EQ(rowText(screen, 20, 10, end), std::string(typed) + " ");  // ESC not echoed
@@ -105,7 +105,7 @@ TEST_F(FlowTest, F2WhileTypingEndsAtOnce) {
   console().script(kF2);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(console().log().back(), "trap 2");
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   EXPECT_FALSE(link.isOpen());
 }
 
@@ -123,10 +123,11 @@ TEST_F(FlowTest, F1WhileTypingDropsTheEntryAndReopensTheLink) {
   console().script(kEsc);
 
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   EXPECT_EQ(count(kTitleCall), 2u);
   EXPECT_EQ(count(kPauseCall), 4u);
-  // Closed at step 6 of each redraw, open again from step 8; open during help.
+  // Closed when the redraw closes the stream slot (before the port line),
+  // open again from the box header on; open during help.
   EXPECT_EQ(openAtPortLine, (std::vector<bool>{false, false}));
   EXPECT_EQ(openAtBoxHeader, (std::vector<bool>{true, true}));
   EXPECT_EQ(openAtPause, (std::vector<bool>(4, true)));
@@ -142,8 +143,8 @@ TEST_F(FlowTest, F1DuringHelpShowsTheHelpAgainFromItsFirstPage) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(count(kPauseCall), 8u);
   EXPECT_EQ(count(kTitleCall), 2u);
-  // After the fourth pause and the help's last colour: the redraw up to its
-  // step 4, then the help again.
+  // After the fourth pause and the help's last colour: the redraw as far as
+  // switching the traps on, then the help again from its first clear.
   const std::size_t lastPause = find(kPauseCall, 3);
   const std::vector<std::string> between(console().log().begin() + lastPause + 1,
                                          console().log().begin() + lastPause + 9);
@@ -180,7 +181,7 @@ TEST_F(FlowTest, F1BeforeTheSetupFileIsClosedShowsHelpThenTheRedrawClosesIt) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fileOpenAtPause, (std::vector<bool>(4, true)));
   EXPECT_EQ(fileOpenAtPortLine, (std::vector<bool>{false}));
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_FALSE(setupFileOpen());
 }
 
@@ -191,7 +192,7 @@ TEST_F(FlowTest, TrappedKeysActAtTheNextStepBoundary) {
   console().type("1\r");
   console().script(kEsc);
   ASSERT_EQ(run(), 0);
-  ASSERT_EQ(pty.takeWire(), "F=00000055\r");
+  ASSERT_EQ(takeWire(), "F=00000055\r");
   const std::size_t first = find("enable 2") + 1;
   const std::size_t echoOne = find("text 1");
   const std::size_t echoEnter = find("text \r");
@@ -212,7 +213,7 @@ TEST_F(FlowTest, TrappedKeysActAtTheNextStepBoundary) {
       const auto& log = console().log();
       ASSERT_GT(log.size(), n + 1);
       EXPECT_EQ(log[n + 1], "trap " + std::to_string(key.functionKey));
-      const std::string wire = pty.takeWire();
+      const std::string wire = takeWire();
       if (key.functionKey == 1) {
         ASSERT_GT(log.size(), n + 2);
         EXPECT_EQ(log[n + 2], "clear");
@@ -242,7 +243,7 @@ TEST_F(FlowTest, ManyHelpVisitsLeaveNothingBehind) {
   // At the port line the setup file and the link are both closed.
   EXPECT_EQ(std::count(fdsAtPortLine.begin(), fdsAtPortLine.end(), before), kVisits + 1);
   EXPECT_EQ(openFdCount(), before);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
 }
 
 // --- Fatal endings -----------------------------------------------------------------
@@ -270,7 +271,7 @@ TEST_F(FlowTest, FatalStopsReportCloseAndPrompt) {
       {"refWord 0", "1\r\n8388608\r\n0\r\n", "", ErrorCode::kDivisionByZero, true},
       {"port 3", "3\r\n8388608\r\n2ABB4D86\r\n", "", ErrorCode::kBadFileName, true},
       {"port 2 missing", "2\r\n8388608\r\n2ABB4D86\r\n", "", ErrorCode::kDeviceUnavailable, true},
-      {"word overflow", kExampleSetup, "-30000000\r", ErrorCode::kOverflow, true},
+      {"word overflow", kExampleSetupFile, "-30000000\r", ErrorCode::kOverflow, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,7 +303,7 @@ TEST_F(FlowTest, FatalStopsReportCloseAndPrompt) {
                                               "report Hit any key to return to system", "discard",
                                               "waitKey", "report \r\n"}));
     EXPECT_EQ(streamsOpenAtPrompt, false);
-    EXPECT_EQ(pty.takeWire(), "");
+    EXPECT_EQ(takeWire(), "");
   }
 }
 
@@ -354,7 +355,7 @@ TEST_F(FlowTest, BreakPendingAtASendStopsBeforeItsFirstByte) {
   console().type("\r");
 
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(pty.takeWire(), "");
+  EXPECT_EQ(takeWire(), "");
   const ScreenModel& screen = console().screen();
   EXPECT_EQ(rowText(screen, 20, 43, 59), "F=32F0AA49*Break*");  // right at the cursor
   EXPECT_EQ(rowText(screen, 21, 1, 31), "Hit any key to return to system");
@@ -384,45 +385,16 @@ TEST_F(FlowTest, BreakAtAHelpPauseStandsAfterThePrompt) {
   EXPECT_EQ(openAtPrompt, false);
 }
 
-// The output queue reported as not yet empty for a while, so a close waits
-// and looks for a Ctrl-Break meanwhile.
-class SlowLinePlatform final : public SerialPlatform {
- public:
-  explicit SlowLinePlatform(int queuedPolls) : queuedPolls_(queuedPolls) {}
-  int openDevice(const std::string& path) override { return real_->openDevice(path); }
-  int checkTerminal(int fd) override { return real_->checkTerminal(fd); }
-  int lockExclusive(int fd) override { return real_->lockExclusive(fd); }
-  int unlock(int fd) override { return real_->unlock(fd); }
-  int setExclusive(int fd) override { return real_->setExclusive(fd); }
-  int clearExclusive(int fd) override { return real_->clearExclusive(fd); }
-  int getAttributes(int fd, termios& s) override { return real_->getAttributes(fd, s); }
-  int setAttributes(int fd, ApplyWhen when, const termios& s) override {
-    return real_->setAttributes(fd, when, s);
-  }
-  int assertDtr(int fd) override { return real_->assertDtr(fd); }
-  int deassertDtr(int fd) override { return real_->deassertDtr(fd); }
-  int assertRts(int fd) override { return real_->assertRts(fd); }
-  int deassertRts(int fd) override { return real_->deassertRts(fd); }
-  long writeSome(int fd, const void* data, std::size_t size) override {
-    return real_->writeSome(fd, data, size);
-  }
-  int waitWritable(int fd, int timeoutMs) override { return real_->waitWritable(fd, timeoutMs); }
-  int outputQueued(int) override { return queuedPolls_-- > 0 ? 11 : 0; }
-  int discardInput(int fd) override { return real_->discardInput(fd); }
-  int discardOutput(int fd) override { return real_->discardOutput(fd); }
-  void closeDevice(int fd) override { real_->closeDevice(fd); }
-
- private:
-  std::shared_ptr<SerialPlatform> real_ = posixSerialPlatform();
-  int queuedPolls_;
-};
-
 // ESC right after a send, with a Ctrl-Break pressed before it: the break
 // takes effect while the quit's close waits for the bytes; the stop's own
 // close finishes the link before the prompt.
 TEST_F(FlowTest, BreakWhileTheQuitDrainsTheLink) {
+  // The output queue reports bytes not yet gone for three polls, so the
+  // quit's close waits and looks for a Ctrl-Break meanwhile.
+  auto slowLine = std::make_shared<RecordingPlatform>();
+  slowLine->queueAnswers = {11, 11, 11, 0};
   SerialLink slowLink(
-      pty.table(), [this] { console().checkBreak(); }, std::make_shared<SlowLinePlatform>(3));
+      ports.table(), [this] { console().checkBreak(); }, slowLine);
   console().type("1\r");
   console().script(kCtrlBreak);
   console().script(kEsc);
@@ -433,7 +405,7 @@ TEST_F(FlowTest, BreakWhileTheQuitDrainsTheLink) {
 
   Controller controller(console(), slowLink, environment);
   EXPECT_EQ(controller.run(), 0);
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_EQ(console().reportText(), "*Break*" + kPromptTail);
   EXPECT_EQ(openAtPrompt, false);
   EXPECT_FALSE(slowLink.isOpen());
@@ -444,7 +416,7 @@ TEST_F(FlowTest, TerminationClosesTheLinkAndPropagates) {
   console().scriptTermination();
   EXPECT_THROW(run(), TerminationRequest);
   EXPECT_FALSE(link.isOpen());
-  EXPECT_EQ(pty.takeWire(), "F=00000055\r");
+  EXPECT_EQ(takeWire(), "F=00000055\r");
   EXPECT_EQ(count("report"), 0u);
 }
 

@@ -8,16 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "support/example_setup.h"
 #include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 using namespace std::string_literals;
+using test::kExampleWordsPerHz;
 using test::stopRaisedBy;
-
-// From the example setup file: 716918150 / 8388608.
-constexpr double kExampleWordsPerHz = 85.46330332756042;
 
 struct EntryCase {
   const char* name;

@@ -10,17 +10,14 @@
 
 #include "console/main_screen.h"
 #include "controller/flow_signals.h"
-#include "scripted_console.h"
 #include "serial/port_table.h"
+#include "support/fake_boundary.h"
+#include "support/pc_keys.h"
+#include "support/scripted_console.h"
 #include "support/stop_capture.h"
 
 namespace kova::test {
 namespace {
-
-class NoTraps final : public StepBoundary {
- public:
-  void atStepBoundary() override {}
-};
 
 class EntryLoopTest : public ::testing::Test {
  protected:
@@ -39,7 +36,7 @@ class EntryLoopTest : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  NoTraps boundary;
+  FakeBoundary boundary{console};
   MainScreen screen{console, boundary};
   // Never opened here.
   SerialLink link{PortTable(PortTableRoots{"/nonexistent/sys/class/tty", "/nonexistent/dev"}),

@@ -1,4 +1,6 @@
-// The texts of the error report, the break report and the key prompt.
+// The error report line: the message, the fixed location text and the code
+// address. (The break report and the key prompt are checked where the flow
+// writes them, in the flow tests.)
 
 #include "controller/fatal_report.h"
 
@@ -7,7 +9,7 @@
 namespace kova {
 namespace {
 
-TEST(FatalReport, ErrorReportLine) {
+TEST(FatalReport, ErrorReportLineNamesTheMessageAndTheAddress) {
   const struct {
     ErrorCode code;
     CodeSite site;
@@ -29,12 +31,6 @@ TEST(FatalReport, ErrorReportLine) {
   for (const auto& c : cases) {
     EXPECT_EQ(errorReportText(c.code, c.site), c.text);
   }
-}
-
-TEST(FatalReport, BreakReportAndPrompt) {
-  EXPECT_EQ(breakReportText(), "*Break*");
-  EXPECT_EQ(kKeyPromptText, "Hit any key to return to system");
-  EXPECT_EQ(kReportLineEnd, "\r\n");
 }
 
 }  // namespace

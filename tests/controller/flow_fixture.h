@@ -12,13 +12,16 @@
 #include <string_view>
 
 #include "controller/controller.h"
-#include "pty_port.h"
-#include "scripted_console.h"
 #include "serial/serial_link.h"
+#include "support/example_setup.h"
+#include "support/pc_keys.h"
+#include "support/pty_ports.h"
+#include "support/screen_text.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
 
 namespace kova::test {
 
-inline constexpr std::string_view kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
 inline constexpr std::string_view kTitleCall =
     "text FEI FE-5650A/FE-5680A Rubidium Signal Generator";
 inline constexpr std::string_view kHelpTitleCall = "line        HELP INFORMATION FOR FEI";
@@ -32,7 +35,7 @@ class FlowTest : public ::testing::Test {
   FlowTest() {
     environment.setupDirectory = setupDir.path();
     environment.writeStdout = [this](std::string_view text) { stdoutText += text; };
-    writeSetup(kExampleSetup);
+    writeSetup(kExampleSetupFile);
   }
 
   void writeSetup(std::string_view content) {
@@ -49,6 +52,9 @@ class FlowTest : public ::testing::Test {
     return controller.run();
   }
 
+  // Every byte the link has written so far, once the line has been quiet for a moment.
+  std::string takeWire() { return ports.port().readAvailable(kQuietMs); }
+
   // Log entries that start with `prefix`.
   std::size_t count(std::string_view prefix) const {
     return std::count_if(console_->log().begin(), console_->log().end(),
@@ -63,10 +69,14 @@ class FlowTest : public ::testing::Test {
     return log.size();
   }
 
+  static constexpr int kQuietMs = 20;
+
   TempDir setupDir;
-  PtyPort pty;
+  // COM1 is a USB port whose unit end holds the line open, so bytes stay
+  // readable between a close and an open.
+  PtyPorts ports;
   std::unique_ptr<ScriptedConsole> console_ = std::make_unique<ScriptedConsole>();
-  SerialLink link{pty.table(), [this] { console_->checkBreak(); }};
+  SerialLink link{ports.table(), [this] { console_->checkBreak(); }};
   ControllerEnvironment environment;
   std::string stdoutText;
 };

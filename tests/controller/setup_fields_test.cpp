@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "controller/setup_file.h"
+#include "support/example_setup.h"
 #include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 using namespace std::string_literals;
+using test::kExampleRefWord;
+using test::kExampleSetupFile;
+using test::kExampleWordsPerHz;
 using test::stopRaisedBy;
-
-constexpr double kExampleWordsPerHz = 85.46330332756042;
 
 struct SettingsCase {
   const char* name;
@@ -47,7 +49,7 @@ void expectFields(const SettingsCase& c) {
 TEST(SetupFields, LineEndsAndSeparators) {
   // clang-format off
   const SettingsCase cases[] = {
-      {"CR LF", "1\r\n8388608.0\r\n2ABB4D86\r\n"s, {}, "1", 8388608, "2ABB4D86"},
+      {"CR LF", std::string(kExampleSetupFile), {}, "1", 8388608, "2ABB4D86"},
       {"CR alone", "1\r8388608.0\r2ABB4D86\r"s, {}, "1", 8388608, "2ABB4D86"},
       {"no final line end", "1\r\n8388608.0\r\n2ABB4D86"s, {}, "1", 8388608, "2ABB4D86"},
       {"commas on one line", "1,8388608,2ABB4D86"s, {}, "1", 8388608, "2ABB4D86"},
@@ -157,8 +159,8 @@ struct DerivedCase {
 TEST(SetupFields, RefWordAndWordsPerHz) {
   // clang-format off
   const DerivedCase cases[] = {
-      {"example", "1\r\n8388608.0\r\n2ABB4D86\r\n"s, {}, 716918150, kExampleWordsPerHz},
-      {"lower case word", "1\r\n8388608\r\n2abb4d86"s, {}, 716918150, kExampleWordsPerHz},
+      {"example", std::string(kExampleSetupFile), {}, kExampleRefWord, kExampleWordsPerHz},
+      {"lower case word", "1\r\n8388608\r\n2abb4d86"s, {}, kExampleRefWord, kExampleWordsPerHz},
       {"upper 16 bits zero", "1\r\n1\r\nFFFF"s, {}, -1, -1.0},
       {"0000FFFF", "1\r\n1\r\n0000FFFF"s, {}, -1, -1.0},
       {"FFFFFFFF", "1\r\n2\r\nFFFFFFFF"s, {}, -1, -0.5},

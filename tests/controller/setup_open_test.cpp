@@ -16,7 +16,9 @@
 
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
+#include "support/example_setup.h"
 #include "support/stop_capture.h"
+#include "support/temp_dir.h"
 
 namespace kova {
 namespace {
@@ -24,19 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::stopRaisedBy;
 
-constexpr const char* kExampleFile = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+const std::string kExampleFile(test::kExampleSetupFile);
 
 class SetupOpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kova-setup-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  // A test may have taken rights away; the directory goes all the same.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
   }
 
   std::string path(const char* name) const { return (fs::path(dir_) / name).string(); }
@@ -46,12 +43,13 @@ class SetupOpenTest : public ::testing::Test {
   }
 
   // The stop that reading the directory's setup file raises, or none.
-  std::optional<ErrorCode> readStop() {
+  std::optional<FatalStop> readStop() {
     StreamSlot slot;
     return stopRaisedBy([&] { settings_ = readSetupFile(slot, dir_); });
   }
 
-  std::string dir_;
+  test::TempDir tempDir_;
+  const std::string& dir_ = tempDir_.path();
   Settings settings_;
 };
 
@@ -59,10 +57,10 @@ TEST_F(SetupOpenTest, ReadsTheExampleFile) {
   writeFile("KOVA.SET", kExampleFile);
   ASSERT_EQ(readStop(), std::nullopt);
   EXPECT_EQ(settings_.portText, "1");
-  EXPECT_EQ(settings_.refHz, 8388608);
+  EXPECT_EQ(settings_.refHz, test::kExampleRefHz);
   EXPECT_EQ(settings_.refWordText, "2ABB4D86");
-  EXPECT_EQ(settings_.refWord, 716918150);
-  EXPECT_EQ(settings_.wordsPerHz, 85.46330332756042);
+  EXPECT_EQ(settings_.refWord, test::kExampleRefWord);
+  EXPECT_EQ(settings_.wordsPerHz, test::kExampleWordsPerHz);
 }
 
 // Fields that straddle the read buffer come out whole.
@@ -176,7 +174,7 @@ TEST_F(SetupOpenTest, UnreadableFile) {
     constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
     const auto stop = readStop();
-    ::_exit(stop ? static_cast<int>(*stop) : 0);
+    ::_exit(stop ? static_cast<int>(stop->code()) : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

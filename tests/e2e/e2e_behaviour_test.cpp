@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrompt = "Press ENTER to continue";
-constexpr const char* kKeyPrompt = "Hit any key to return to system";
 
 // PC text colours as the terminal's palette shows them: the PC's bright
 // colours are the terminal's 8-15.
@@ -83,16 +82,6 @@ class Behaviour : public EndToEndFixture {
     EXPECT_EQ(screen().cursorColumn(), column) << screen().dump();
   }
 
-  // After a report: the key prompt waits; a key ends the run with exit code 0.
-  void expectPromptThenExitZero() {
-    ASSERT_TRUE(session_->waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
-    session_->pump(100);
-    EXPECT_FALSE(session_->exited()) << "the prompt waits for a key";
-    session_->type("x");
-    const int status = session_->waitExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
 
   int openFds() {
     int count = 0;
@@ -107,127 +96,34 @@ class Behaviour : public EndToEndFixture {
 // ---------------------------------------------------------------------------
 // Help pages
 
-// One written row of a help page. `text` set: the exact text. `text` null:
-// a row whose words are the program's own, checked by its indent (and the
-// words it must end with). Rows not listed are empty.
-struct HelpRow {
+// What the terminal shows of each page beyond the row that tells it: one
+// cell in each colour the page uses. The texts themselves are compared cell
+// by cell in the help pages' own test.
+struct ColouredCell {
   int row;
+  int column;
   int colour;
-  const char* text;
-  int indent = 0;
-  const char* ending = nullptr;
-  int highlightFrom = 0;  // columns in yellow within the row, if any
-  int highlightTo = 0;
 };
 
-struct HelpPage {
-  std::vector<HelpRow> rows;
+const std::vector<ColouredCell> kPageColours[4] = {
+    {{2, 8, kYellow}, {6, 2, kWhite}, {15, 2, kWhite}},
+    // Row 9 shows the unit's word highlighted: columns 28-35.
+    {{2, 6, kWhite}, {9, 27, kWhite}, {9, 28, kYellow}, {9, 35, kYellow}, {9, 36, kWhite}},
+    {{2, 2, kWhite}, {19, 2, kWhite}},
+    {{2, 2, kWhite}, {15, 2, kYellow}},
 };
 
-const HelpPage kHelpPages[4] = {
-    {{
-        {2, kYellow, "       HELP INFORMATION FOR FEI FE-5650A/FE-5680A CONTROLLER"},
-        {4, kYellow, nullptr, 7},
-        {6, kWhite, " This application is used to set the operating frequency for the Frequency"},
-        {7, kWhite, " Electronics Inc FE-5650A or FE-5680A Rubidium DDS Synthesizer."},
-        {9, kWhite, " For this application to operate correctly, you need to have made the serial"},
-        {10, kWhite, " communications (and preferably additional) modifications suggested by"},
-        {11, kWhite, nullptr, 1, "For more information, see:"},
-        {12, kWhite, nullptr, 11},
-        {13, kWhite, nullptr, 11},
-        {15, kWhite, " Connect the serial cable to COM1: or COM2: on your PC."},
-        {17, kWhite, " Install the program (this program) in a folder of your choice, placing the"},
-        {18, kWhite, " setup file KOVA.SET in the same location. Use a text editor to alter the"},
-        {19, kWhite, " KOVA.SET file as follows:"},
-    }},
-    {{
-        {2, kWhite, "     First line:     1 or 2     (number of COM Port to use)"},
-        {3, kWhite,
-         "     Second line:    8388608.0  (default frequency of YOUR FEI Standard in Hz)"},
-        {4, kWhite, "     Third line:     2ABB4D86   (YOUR 'F' value for the default frequency)"},
-        {6, kWhite, " To find the 'F' value, first use a terminal program and the 'S' command"},
-        {7, kWhite, " to determine the value. The unit will respond something like this:"},
-        {9, kWhite, "     R=50255057.204640Hz F=2ABB4D8600000000", 0, nullptr, 28, 35},
-        {11, kWhite, " It is the first eight characters after 'F=' that are of interest (the"},
-        {12, kWhite, " characters that are highlighted). YOUR actual characters may be different."},
-        {14, kWhite, " If your default frequency is not 8388608Hz, both 2nd and 3rd line numbers"},
-        {15, kWhite,
-         " will be different. Just use the values you have. You should specify frequency"},
-        {16, kWhite,
-         " in Hz to two decimal places at least, and use full 8 character hex resolution!"},
-    }},
-    {{
-        {2, kWhite, " Save the file and then run KOVA4.EXE. You can make a shortcut to it if you"},
-        {3, kWhite, " wish. The program will operate in a DOS box from most operating systems,"},
-        {4, kWhite, "and will also operate on an HP200LX Palmtop."},
-        {6, kWhite, " The information at the top right of the screen shows the setup information."},
-        {7, kWhite, " In the middle at the bottom are three boxes. At the left, you enter the"},
-        {8, kWhite, " frequency you want; in the second the frequency sent to the generator is"},
-        {9, kWhite, " confirmed, and in the final box the HEX command sent is shown. If you"},
-        {10, kWhite, " enter a wrong value, the second and third boxes remain empty."},
-        {12, kWhite, " You simply type in the carrier frequency you want in Hz, with no commas."},
-        {13, kWhite,
-         " You can enter up to two decimal places, which will be recognised correctly,"},
-        {14, kWhite,
-         " since the generator has a resolution of about 0.01Hz. You can enter a direct"},
-        {15, kWhite, " DDS synthesizer command in hex by adding '#' before 8 hex characters."},
-        {17, kWhite, " The operating range of these units (correctly modified) is about 1kHz to"},
-        {18, kWhite, " 15MHz, but the nominal +9dBm output level drops off at both ends of the"},
-        {19, kWhite, " frequency range."},
-    }},
-    {{
-        {2, kWhite, " You can quit the program by simply pressing 'ESC'. To access this help"},
-        {3, kWhite, " information, press 'F1'. There is no lower frequency limit, so you can"},
-        {4, kWhite, " effectively stop the generator by entering a frequency of zero (0)."},
-        {6, kWhite, " If your unit is in need of calibration, this program will still operate"},
-        {7, kWhite, " accurately, provided you enter the MEASURED frequency instead of '8388608'"},
-        {8, kWhite, " in the KOVA.SET setup file. "},
-        {15, kYellow, nullptr, 1},
-    }},
-};
-
-// The written length of a row: up to its last non-blank cell.
-int usedLength(const VtScreen& s, int row) {
-  for (int column = s.columns(); column >= 1; --column) {
-    if (s.glyph(row, column) != U' ') return column;
-  }
-  return 0;
-}
-
-void expectHelpRow(const VtScreen& s, const HelpRow& r) {
-  SCOPED_TRACE("row " + std::to_string(r.row));
-  const int length = usedLength(s, r.row);
-  if (r.text != nullptr) {
-    const int chars = static_cast<int>(std::strlen(r.text));
-    EXPECT_EQ(s.text(r.row, 1, s.columns()), r.text + blanks(s.columns() - chars));
-  } else {
-    EXPECT_EQ(s.text(r.row, 1, r.indent), blanks(r.indent));
-    EXPECT_NE(s.glyph(r.row, r.indent + 1), U' ') << "indent of " << r.indent;
-    EXPECT_LT(length, 80) << "no row reaches column 80";
-    if (r.ending != nullptr) {
-      const int n = static_cast<int>(std::strlen(r.ending));
-      EXPECT_EQ(s.text(r.row, length - n + 1, n), r.ending);
-    }
-  }
-  for (int column = 1; column <= length; ++column) {
-    if (s.glyph(r.row, column) == U' ') continue;
-    const bool highlighted = column >= r.highlightFrom && column <= r.highlightTo;
-    EXPECT_EQ(s.foreground(r.row, column), highlighted ? kYellow : r.colour) << "column " << column;
-    EXPECT_EQ(s.background(r.row, column), 0) << "column " << column;
-  }
-}
+// The last written row of page 1, which a pause must leave alone.
+constexpr int kPageOneLastRow = 19;
+constexpr const char* kPageOneLastText = " KOVA.SET file as follows:";
 
 void expectHelpPage(const VtScreen& s, int page) {
   SCOPED_TRACE("page " + std::to_string(page));
-  const HelpPage& p = kHelpPages[page - 1];
-  std::vector<bool> written(26, false);
-  for (const HelpRow& r : p.rows) {
-    expectHelpRow(s, r);
-    written[static_cast<std::size_t>(r.row)] = true;
-  }
-  for (int row = 1; row <= 25; ++row) {
-    if (row == 21 || written[static_cast<std::size_t>(row)]) continue;
-    EXPECT_EQ(s.rowText(row), blanks(80)) << "row " << row << " is empty";
+  const PageMark& mark = kPageMarks[page - 1];
+  EXPECT_EQ(s.text(mark.row, 1, static_cast<int>(std::strlen(mark.text))), mark.text);
+  for (const ColouredCell& c : kPageColours[page - 1]) {
+    EXPECT_EQ(s.foreground(c.row, c.column), c.colour) << "row " << c.row << " column " << c.column;
+    EXPECT_EQ(s.background(c.row, c.column), 0) << "row " << c.row << " column " << c.column;
   }
   EXPECT_EQ(s.rowText(21), kPrompt + blanks(80 - 23));
   for (int column = 1; column <= 23; ++column) EXPECT_EQ(s.foreground(21, column), kGreen);
@@ -236,7 +132,7 @@ void expectHelpPage(const VtScreen& s, int page) {
   EXPECT_EQ(s.cursorColumn(), 24);
 }
 
-TEST_F(Behaviour, HelpPagesShowTheirTextsColoursAndPause) {
+TEST_F(Behaviour, HelpPagesShowTheirColoursAndPause) {
   startMain();
   openHelp();
   for (int page = 1; page <= 4; ++page) {
@@ -256,7 +152,7 @@ TEST_F(Behaviour, TextTypedAtAPauseIsGreenAndDropped) {
   ASSERT_TRUE(session_->waitForText(21, 24, "12ab")) << screen().dump();
   for (int column = 24; column <= 27; ++column) EXPECT_EQ(screen().foreground(21, column), kGreen);
   expectCursorAt(21, 28);
-  expectHelpRow(screen(), kHelpPages[0].rows.back());  // the page above is unchanged
+  EXPECT_EQ(screen().text(kPageOneLastRow, 1, 26), kPageOneLastText) << "the page stays";
   session_->type("\r");
   leaveHelp(2);
   EXPECT_EQ(screen().text(20, 10, 14), blanks(14));
@@ -295,7 +191,7 @@ TEST_F(Behaviour, CommaAtAPauseAsksToRedoFromStart) {
   ASSERT_TRUE(session_->waitForText(24, 1, kPrompt + blanks(57))) << screen().dump();
   EXPECT_EQ(screen().text(20, 1, 26), "Press ENTER to continue1,2");
   EXPECT_EQ(screen().text(22, 1, 26), "Press ENTER to continue3,4");
-  EXPECT_EQ(screen().text(18, 1, 26), " KOVA.SET file as follows:");
+  EXPECT_EQ(screen().text(kPageOneLastRow - 1, 1, 26), kPageOneLastText);
   expectCursorAt(24, 24);
 
   // The comma between double quotes is one field: accepted.
@@ -468,7 +364,7 @@ TEST_F(Behaviour, F2WhileTypingEndsAndLeavesTheCursorShown) {
 // F1 trap is switched on: an F1 already waiting then is an ordinary extended
 // key (NUL and code 59, echoed as ';').
 TEST_F(Behaviour, F1TypedBeforeStartIsAnOrdinaryKey) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.typeAhead = kF1;
   start(options);
@@ -591,7 +487,7 @@ TEST_F(Behaviour, LargerTerminalShowsTheScreenAtTheTopLeft) {
 TEST_F(Behaviour, AsciiLocaleDrawsBoxesWithAsciiShapes) {
   SessionOptions options;
   options.environment = {"TERM=xterm-256color", "LANG=C", "LC_ALL=C", "PATH=/usr/bin:/bin"};
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   start(options);
   ASSERT_TRUE(session_->waitForText(21, 8, "+")) << screen().dump();
   EXPECT_EQ(screen().text(19, 8, 55), "+" + std::string(16, '-') + "+" + std::string(15, '-') +

@@ -4,22 +4,27 @@
 // KOVA.SET, a fake unit in the test tree, and the program in a pseudo-terminal.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_unit.h"
 #include "pty_session.h"
+#include "support/example_setup.h"
 
 namespace kova::e2e {
 
-inline constexpr const char* kExampleSetup = "1\r\n8388608.0\r\n2ABB4D86\r\n";
+using test::kExampleSetupFile;
 inline constexpr const char* kF1 = "\x1bOP";
 inline constexpr const char* kF2 = "\x1bOQ";
 inline constexpr const char* kEsc = "\x1b";
+
+inline constexpr const char* kKeyPrompt = "Hit any key to return to system";
 
 inline std::string reportLine(const std::string& message) {
   return message + " in line 0 of module KOVA4    at address ";
@@ -39,7 +44,7 @@ class EndToEndFixture : public ::testing::Test {
     std::filesystem::remove_all(directory_);
   }
 
-  void writeSetup(const std::string& contents) {
+  void writeSetup(std::string_view contents) {
     std::ofstream(directory_ / "KOVA.SET", std::ios::binary) << contents;
   }
 
@@ -66,7 +71,7 @@ class EndToEndFixture : public ::testing::Test {
 
   // Starts with the example setup file and waits for the full main screen.
   PtySession& startMain(SessionOptions options = {}) {
-    writeSetup(kExampleSetup);
+    writeSetup(kExampleSetupFile);
     PtySession& session = start(std::move(options));
     EXPECT_TRUE(mainScreenShown()) << screen().dump();
     return session;
@@ -75,6 +80,17 @@ class EndToEndFixture : public ::testing::Test {
   VtScreen& screen() { return session_->screen(); }
   bool screenHas(const std::string& text) {
     return screen().dump().find(text) != std::string::npos;
+  }
+
+  // After a report: the key prompt waits; a key ends the run with exit code 0.
+  void expectPromptThenExitZero() {
+    ASSERT_TRUE(session_->waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
+    session_->pump(100);
+    EXPECT_FALSE(session_->exited()) << "the prompt waits for a key";
+    session_->type("x");
+    const int status = session_->waitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
 
   // Types an entry and waits until the hex box shows `hexBox`.

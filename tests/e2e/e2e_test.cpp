@@ -7,12 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "e2e_fixture.h"
@@ -26,19 +27,19 @@ void expectSameModes(const termios& after, const termios& before);
 
 class EndToEnd : public EndToEndFixture {};
 
-TEST_F(EndToEnd, MainScreenMapAfterStart) {
+// The map itself is compared cell by cell in the main screen's own test;
+// here the rows that carry the setup file's values, one row in each colour,
+// and the box glyphs, as the terminal shows them.
+TEST_F(EndToEnd, MainScreenAfterStart) {
   PtySession& session = startMain();
   const VtScreen& s = session.screen();
   EXPECT_EQ(s.text(2, 8, 67),
             "FEI FE-5650A/FE-5680A Rubidium Signal Generator               KOVA4");
   EXPECT_EQ(s.foreground(2, 8), 11) << "yellow is PC 14, the terminal's bright yellow (ANSI 11)";
-  EXPECT_EQ(s.text(5, 50, 25), "Connect Generator to COM1");
   EXPECT_EQ(s.text(7, 50, 26), "Ref Freq:   8388608    Hz ");
   EXPECT_EQ(s.text(8, 50, 26), "'F':        2ABB4D86   HEX");
   EXPECT_EQ(s.text(9, 50, 25), "Step Size:  0.01170093 Hz");
   EXPECT_EQ(s.foreground(9, 50), 2);
-  EXPECT_EQ(s.text(12, 10, 12), "F1    = HELP");
-  EXPECT_EQ(s.text(13, 50, 17), "#nnn  = Hex entry");
   EXPECT_EQ(s.glyph(19, 8), U'┌');
   EXPECT_EQ(s.glyph(19, 25), U'┬');
   EXPECT_EQ(s.glyph(21, 62), U'┘');
@@ -53,20 +54,20 @@ struct WorkedValue {
   const char* wire;  // "" when nothing is sent
 };
 
+// One worked value for each way an entry goes: a decimal entry, one above
+// the limit, a negative one, a "#" entry read as 16 bits and one that ends at
+// a character that is no hex digit. The whole table is checked where entries
+// are evaluated.
 TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
+  // clang-format off
   const WorkedValue cases[] = {
-      {"\r", "F=00000000", "F=00000000\r"},
-      {"1\r", "F=00000055", "F=00000055\r"},
-      {"8388608\r", "F=2ABB4D86", "F=2ABB4D86\r"},
       {"10000000\r", "F=32F0AA49", "F=32F0AA49\r"},
-      {"21000000\r", "F=6AF9659A", "F=6AF9659A\r"},
       {"21000001\r", "F=BAD VALUE!", ""},
       {"-1\r", "F=FFFFFFAB", "F=FFFFFFAB\r"},
-      {"#2ABB4D86\r", "F=2ABB4D86", "F=2ABB4D86\r"},
-      {"#\r", "F=00000000", "F=00000000\r"},
       {"#0000FFFF\r", "F=FFFFFFFF", "F=FFFFFFFF\r"},
       {"#12G4\r", "F=00000012", "F=00000012\r"},
   };
+  // clang-format on
   PtySession& session = startMain();
   std::string wire;
   for (const WorkedValue& c : cases) {
@@ -76,7 +77,8 @@ TEST_F(EndToEnd, WorkedValuesOnScreenAndWire) {
   }
   session.pump(50);
   EXPECT_EQ(unit_->received(), wire);
-  EXPECT_EQ(screen().text(20, 27, 13), " 18          ") << "the last entry's value, box blanked first";
+  EXPECT_EQ(screen().text(20, 27, 13), " 18          ")
+      << "the last entry's value, box blanked first";
 }
 
 TEST_F(EndToEnd, RejectedEntryShowsValueAndSendsNothing) {
@@ -106,7 +108,8 @@ TEST_F(EndToEnd, F1WhileTypingDropsTheEntryAndReopensThePort) {
   session.type("1234");
   ASSERT_TRUE(session.waitForText(20, 10, "1234"));
   session.type(kF1);
-  ASSERT_TRUE(session.waitForText(2, 1, "       HELP INFORMATION FOR FEI FE-5650A/FE-5680A CONTROLLER"))
+  ASSERT_TRUE(
+      session.waitForText(2, 1, "       HELP INFORMATION FOR FEI FE-5650A/FE-5680A CONTROLLER"))
       << screen().dump();
   EXPECT_TRUE(screen().cursorVisible()) << "the pause shows the cursor";
   for (int page = 0; page < 4; ++page) {
@@ -156,85 +159,93 @@ TEST_F(EndToEnd, F2AtAPauseEndsAfterEnter) {
 
 struct FatalCase {
   const char* name;
-  const char* setup;  // nullptr: no setup file
+  std::optional<std::string_view> setup;  // none: no setup file
   const char* keys;
   const char* message;
 };
 
+// A stop before anything is drawn and one from the entry loop, through the
+// real terminal: the report, the prompt that waits for a key, exit code 0 and
+// the terminal's modes given back. Which failure gives which report is the
+// flow tests' table.
 TEST_F(EndToEnd, FatalStopsReportPromptAndEnd) {
   const FatalCase cases[] = {
-      {"missing file", nullptr, "", "File not found"},
-      {"bad port text", "3\r\n8388608.0\r\n2ABB4D86\r\n", "", "Bad file name"},
-      {"zero word", "1\r\n8388608.0\r\n0\r\n", "", "Division by zero"},
-      {"entry overflow", kExampleSetup, "-30000000\r", "Overflow"},
-      {"short file", "1\r\n8388608.0\r\n", "", "Input past end of file"},
+      {"missing file", std::nullopt, "", "File not found"},
+      {"entry overflow", kExampleSetupFile, "-30000000\r", "Overflow"},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(directory_ / "KOVA.SET");
-    if (c.setup != nullptr) writeSetup(c.setup);
+    if (c.setup) writeSetup(*c.setup);
     PtySession& session = start();
     if (*c.keys != 0) {
       ASSERT_TRUE(session.waitForText(21, 8, "└"));
       session.type(c.keys);
     }
-    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
-        << session.screen().dump();
-    EXPECT_TRUE(screenHas(reportLine(c.message))) << session.screen().dump();
-    session.pump(100);
-    EXPECT_FALSE(session.exited()) << "the prompt waits for a key";
-    session.type("x");
-    const int status = session.waitExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(session.waitFor([&] { return screenHas(kKeyPrompt); })) << screen().dump();
+    EXPECT_TRUE(screenHas(reportLine(c.message))) << screen().dump();
+    expectPromptThenExitZero();
     const termios after = session.modes();
     EXPECT_EQ(after.c_lflag, session.initialModes().c_lflag);
     session_.reset();
   }
 }
 
-TEST_F(EndToEnd, ZeroWordStopsAfterStepSizeLabel) {
-  writeSetup("1\r\n8388608.0\r\n0\r\n");
-  PtySession& session = start();
-  ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key"); }));
-  session.pump(50);
-  EXPECT_EQ(screen().text(9, 50, 11), "Step Size: ") << screen().dump();
-  EXPECT_EQ(screen().text(10, 1, 16), "Division by zero") << screen().dump();
-  EXPECT_EQ(screen().text(12, 1, 31), "Hit any key to return to system");
-  EXPECT_EQ(unit_->opens(), 0) << "the port is never opened";
-}
+class StdoutToAFile : public EndToEndFixture {
+ protected:
+  // Runs the program with `setup` (none: no setup file) and its standard
+  // output going to a file; returns what it wrote there.
+  std::string run(std::optional<std::string_view> setup) {
+    fs::remove(directory_ / "KOVA.SET");
+    if (setup) writeSetup(*setup);
+    SessionOptions options;
+    options.stdoutFile = (directory_ / "out.txt").string();
+    PtySession& session = start(options);
+    const int status = session.waitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    restart();
+    std::ifstream in(options.stdoutFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
-TEST_F(EndToEnd, RedirectedStdoutGetsTheReportWithoutPrompt) {
-  SessionOptions options;
-  options.stdoutFile = (directory_ / "out.txt").string();
-  PtySession& session = start(options);  // no setup file
-  const int status = session.waitExit();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(options.stdoutFile, std::ios::binary);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The code address of the report in `written`.
+  static std::string addressIn(const std::string& written) {
+    const std::string mark = " at address ";
+    const std::size_t at = written.find(mark);
+    return at == std::string::npos ? "" : written.substr(at + mark.size(), 9);
+  }
+};
+
+TEST_F(StdoutToAFile, GetsTheReportWithoutPrompt) {
+  const std::string file = run(std::nullopt);
   EXPECT_EQ(file.rfind("\r\n" + reportLine("File not found"), 0), 0u) << file;
   EXPECT_EQ(file.find("Hit any key"), std::string::npos);
 }
 
+// Every run is a process of its own, loaded at other addresses: the report's
+// address is that of the call that stopped, the same on each run, and
+// another for a stop raised elsewhere.
+TEST_F(StdoutToAFile, ReportAddressIsTheSameOnEveryRunAndDiffersBetweenStops) {
+  const std::string missingFile = addressIn(run(std::nullopt));
+  const std::string badPortText = addressIn(run("3\r\n8388608.0\r\n2ABB4D86\r\n"));
+  ASSERT_EQ(missingFile.size(), 9u);
+  ASSERT_EQ(badPortText.size(), 9u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(addressIn(run(std::nullopt)), missingFile);
+    EXPECT_EQ(addressIn(run("3\r\n8388608.0\r\n2ABB4D86\r\n")), badPortText);
+  }
+  EXPECT_NE(missingFile, badPortText);
+}
+
 TEST_F(EndToEnd, StdoutOnAnotherTerminalGetsTheReportWithoutPrompt) {
-  const int other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::grantpt(other), 0);
-  ASSERT_EQ(::unlockpt(other), 0);
+  test::PtyPair other;
   SessionOptions options;
-  options.stdoutFile = ::ptsname(other);
+  options.stdoutFile = other.slavePath();
   PtySession& session = start(options);  // no setup file
   const int status = session.waitExit();
   ASSERT_TRUE(WIFEXITED(status)) << "no key is awaited on the console";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ::fcntl(other, F_SETFL, O_NONBLOCK);
-  std::string written;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(other, buffer, sizeof buffer)) > 0;) {
-    written.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(other);
+  const std::string written = other.readAvailable();
   EXPECT_NE(written.find(reportLine("File not found")), std::string::npos) << written;
   EXPECT_EQ(written.find("Hit any key"), std::string::npos);
   EXPECT_FALSE(screenHas("Hit any key"));
@@ -293,14 +304,15 @@ TEST_F(EndToEnd, CrashStillRestoresTheTerminal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), sig);
     expectSameModes(session.modes(), session.initialModes());
-    EXPECT_NE(session.output().rfind("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
+    EXPECT_NE(session.output().rfind("\x1b[?25h"), std::string::npos)
+        << "the cursor is shown again";
     session_.reset();
     unit_.reset();
   }
 }
 
 TEST_F(EndToEnd, StopGivesTheTerminalBackAndContinueRepaints) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.jobControl = true;
   PtySession& session = start(options);
@@ -311,8 +323,9 @@ TEST_F(EndToEnd, StopGivesTheTerminalBackAndContinueRepaints) {
   expectSameModes(session.modes(), session.initialModes());
   const std::size_t before = session.outputSize();
   session.signal(SIGCONT);
-  ASSERT_TRUE(session.waitFor([&] { return session.output().find("Rubidium", before) != std::string::npos; }))
-      << "a full repaint after continuing";
+  ASSERT_TRUE(session.waitFor([&] {
+    return session.output().find("Rubidium", before) != std::string::npos;
+  })) << "a full repaint after continuing";
   EXPECT_NE(session.modes().c_lflag, session.initialModes().c_lflag) << "raw mode again";
   enter("1\r", "F=00000055");
   ASSERT_TRUE(unit_->waitBytes(22));
@@ -365,17 +378,19 @@ TEST(EndToEndNoTerminal, WithoutAControllingTerminalItSaysSoAndFails) {
 }
 
 TEST_F(EndToEnd, SmallTerminalShowsNoticeUntilItFits) {
-  writeSetup(kExampleSetup);
+  writeSetup(kExampleSetupFile);
   SessionOptions options;
   options.rows = 20;
   options.columns = 70;
   PtySession& session = start(options);
-  ASSERT_TRUE(session.waitFor([&] { return session.screen().dump().find("80") != std::string::npos; }))
-      << session.screen().dump();
+  ASSERT_TRUE(session.waitFor([&] {
+    return session.screen().dump().find("80") != std::string::npos;
+  })) << session.screen().dump();
   EXPECT_EQ(session.screen().dump().find("Rubidium"), std::string::npos);
   session.resize(25, 80);
   // The emulator stays 70x20: what matters is that the full repaint begins.
-  EXPECT_TRUE(session.waitFor([&] { return session.output().find("Rubidium") != std::string::npos; }));
+  EXPECT_TRUE(
+      session.waitFor([&] { return session.output().find("Rubidium") != std::string::npos; }));
 }
 
 }  // namespace

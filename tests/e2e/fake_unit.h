@@ -1,13 +1,15 @@
 #pragma once
 
-// Stands for the frequency standard: a pseudo-terminal whose slave side the
-// program's port table finds as a USB serial port in the test tree (a fake
-// sysfs and /dev under the end-to-end root). Nothing here touches a real
-// serial device.
+// Stands for the frequency standard: pseudo-terminal ports that the
+// program's port table finds in the test tree (a fake sysfs and /dev under
+// the end-to-end root), with what arrived on each and how often the program
+// opened and closed it. Nothing here touches a real serial device.
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "support/pty_ports.h"
 
 namespace kova::e2e {
 
@@ -24,30 +26,27 @@ class FakeUnit {
   const std::string& received(std::size_t index = 0);
   // Waits until at least `count` bytes have arrived on port `index`.
   bool waitBytes(std::size_t count, int timeoutMs = 5000, std::size_t index = 0);
-  // When the first byte after `sinceCount` bytes arrived (for benchmarks).
+  // When the most recent bytes arrived on port `index` (for benchmarks).
   std::chrono::steady_clock::time_point lastArrival(std::size_t index = 0) const;
   // Closes the far end of port `index` (the adapter pulled out).
   void unplug(std::size_t index = 0);
-  int masterFd(std::size_t index = 0) const { return ports_[index].master; }
   // How many times the program has opened and closed port `index` so far.
   int opens(std::size_t index = 0);
   int closes(std::size_t index = 0);
 
  private:
-  struct Port {
-    std::string name;
-    int master = -1;
+  struct Arrivals {
     std::string received;
-    std::chrono::steady_clock::time_point lastArrival{};
-    int watch = -1;  // inotify watch on the slave device
+    std::chrono::steady_clock::time_point last{};
+    int watch = -1;  // inotify watch on the port's slave device
     int opens = 0;
     int closes = 0;
   };
   void readNotifications();
-  void drain(Port& port);
+  void drain(std::size_t index);
 
-  std::string root_;
-  std::vector<Port> ports_;
+  test::PtyPorts ports_;
+  std::vector<Arrivals> arrivals_;
   int inotify_ = -1;
 };
 

@@ -84,7 +84,7 @@ TEST(FormatTemplate, StepSizeField) {
       {12345678.9, "% 1.23456789D+07 Hz"},
       {-12345678.9, "%-1.23456789D+07 Hz"},
       {8388608.0 / 7.0, "% 1.19837257D+06 Hz"},
-      // Beyond the table: the last widths of fixed notation, the first of
+      // Negative zero, the last widths of fixed notation, the first of
       // exponent form, and a rounding that carries into the exponent.
       {-0.0, " 0.00000000 Hz"},
       {99.999999994, "99.99999999 Hz"},

@@ -165,7 +165,7 @@ TEST(X87Reference, RoundingToInt32) {
   }
 }
 
-// The program's own chain: wordsPerHz = refWord / refHz stored as a double,
+// The chain an entry goes through: wordsPerHz = refWord / refHz stored as a double,
 // times an entered value, rounded straight to the word.
 TEST(X87Reference, TuningWordProducts) {
   test::RandomSignificands random(15);

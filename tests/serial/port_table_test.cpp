@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "serial/natural_order.h"
-#include "serial_test_support.h"
+#include "support/pty_ports.h"
 
 namespace kova {
 namespace {

@@ -13,31 +13,24 @@
 #include <optional>
 #include <string>
 
-#include "serial/serial_link.h"
-#include "serial_test_support.h"
+#include "link_fixture.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using test::stopsWith;
+using test::isBreakStop;
+using test::stopRaisedBy;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-class SerialFault : public ::testing::Test {
+// One built-in port (COM1), a pseudo-terminal behind it, every call recorded.
+class SerialFault : public test::LinkOnPtys {
  protected:
-  SerialFault() {
-    sys.addBuiltIn("ttyS0");
-    sys.linkDevice("ttyS0", unit.slavePath());
-  }
-
-  test::FakeSysfs sys;
-  test::PtyPair unit;
-  test::BreakKey breakKey;
-  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
-  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
+  SerialFault() : LinkOnPtys({"ttyS0"}) {}
 };
 
 // Another program holds the port with a flock (which binds root too, where
@@ -82,7 +75,7 @@ TEST_F(SerialFault, PortHeldByAnotherProgramIsPermissionDenied) {
   {
     OtherHolder other(unit.slavePath());
     ASSERT_TRUE(other.held());
-    EXPECT_TRUE(stopsWith(ErrorCode::kPermissionDenied, [&] { serial.open("1"); }));
+    EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kPermissionDenied);
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(platform->openDescriptors, 0);
     EXPECT_EQ(platform->indexOf("setAttributesNow"), -1) << "the holder's settings are untouched";
@@ -97,7 +90,7 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
   serial.writeLine("F=00000001");
   EXPECT_EQ(unit.readAvailable(), "F=00000001\r");
   unit.closeMaster();
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.writeLine("F=00000002"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.writeLine("F=00000002"); }), ErrorCode::kDeviceUnavailable);
   const Clock::time_point start = Clock::now();
   serial.close();  // as the stop's own close does
   EXPECT_FALSE(serial.isOpen());
@@ -106,7 +99,8 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
 }
 
 TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
-  SerialLink direct(PortTable(sys.roots()), breakKey.check(), posixSerialPlatform());
+  auto real = std::make_shared<test::RecordingPlatform>();
+  SerialLink direct(ports_.table(), breakKey.check(), real);
   direct.open("1");
   // Fill the pseudo-terminal until it takes no more, also once the kernel
   // has moved what it could to the unit's side.
@@ -120,10 +114,11 @@ TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
   } while (::poll(&room, 1, 200) > 0);
   ::close(fd);
   // The next line waits for room; a Ctrl-Break during that wait lets the
-  // operator out (11 checks for the bytes, the next one in the wait).
-  breakKey.pressedAtCheck = breakKey.checks + 12;
-  const std::optional<FatalStop> stop = test::stopOf([&] { direct.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  // operator out.
+  real->onCall = [&](const std::string& call) {
+    if (call == "waitWritable") breakKey.pending = true;
+  };
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { direct.writeLine("F=2ABB4D86"); })));
 
   const Clock::time_point start = Clock::now();
   direct.close();
@@ -142,7 +137,7 @@ class KernelQueue final : public test::RecordingPlatform {
   int queued = 0;
 
   long writeSome(int, const void* data, std::size_t size) override {
-    calls.push_back("writeSome");
+    record("writeSome");
     const auto taken = std::min<std::size_t>(size, static_cast<std::size_t>(kCapacity - queued));
     if (taken == 0) return -EAGAIN;
     written.append(static_cast<const char*>(data), taken);
@@ -150,7 +145,7 @@ class KernelQueue final : public test::RecordingPlatform {
     return static_cast<long>(taken);
   }
   int waitWritable(int, int) override {
-    calls.push_back("waitWritable");
+    record("waitWritable");
     return queued < 256 ? 1 : 0;
   }
   int outputQueued(int) override { return queued; }
@@ -160,13 +155,16 @@ class KernelQueue final : public test::RecordingPlatform {
 // "F=2ABB" on the wire when the break ends the program.
 TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
   auto kernel = std::make_shared<KernelQueue>();
-  SerialLink link(PortTable(sys.roots()), breakKey.check(), kernel);
+  SerialLink link(ports_.table(), breakKey.check(), kernel);
   link.open("1");
   kernel->queued = KernelQueue::kCapacity - 6;
-  breakKey.pressedAtCheck = breakKey.checks + 12;  // 11 for the bytes, then one in the wait
-  const std::optional<FatalStop> stop = test::stopOf([&] { link.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  // The break arrives while the line waits for room.
+  kernel->onCall = [&](const std::string& call) {
+    if (call == "waitWritable") breakKey.pending = true;
+  };
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { link.writeLine("F=2ABB4D86"); })));
   EXPECT_EQ(kernel->written, "");
+  kernel->onCall = nullptr;
 
   kernel->queued = 255;  // the line has taken most of it
   link.writeLine("F=00000001");
@@ -205,8 +203,7 @@ TEST_F(SerialFault, StuckDeviceCannotHangClose) {
 
 TEST_F(SerialFault, BreakDuringOpenReleasesThePort) {
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.open("1"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.open("1"); })));
   EXPECT_FALSE(serial.isOpen());
   EXPECT_EQ(platform->openDescriptors, 0);
   EXPECT_GE(platform->indexOf("deassertDtr"), 0);
@@ -217,8 +214,7 @@ TEST_F(SerialFault, BreakDuringOpenReleasesThePort) {
 TEST_F(SerialFault, BreakBeforeASendSendsNoByteOfTheLine) {
   serial.open("1");
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.writeLine("F=2ABB4D86"); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.writeLine("F=2ABB4D86"); })));
   EXPECT_EQ(unit.readAvailable(), "");
   EXPECT_EQ(platform->countOf("writeSome"), 0);
   serial.writeLine("F=00000001");  // the break was taken; the link still works
@@ -230,8 +226,7 @@ TEST_F(SerialFault, BreakWhileCloseWaitsLeavesTheLinkForTheStopsOwnClose) {
   serial.writeLine("F=2ABB4D86");
   platform->queueAnswers = {11, 11, 0};
   breakKey.pending = true;
-  const std::optional<FatalStop> stop = test::stopOf([&] { serial.close(); });
-  ASSERT_TRUE(stop && stop->isBreak());
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.close(); })));
   EXPECT_TRUE(serial.isOpen()) << "queued bytes still awaited";
   serial.close();
   EXPECT_FALSE(serial.isOpen());
@@ -253,7 +248,7 @@ TEST_F(SerialFault, WriteRetriesInterruptedAndShortWrites) {
     int calls_ = 0;
   };
   auto choppy = std::make_shared<Choppy>();
-  SerialLink link(PortTable(sys.roots()), breakKey.check(), choppy);
+  SerialLink link(ports_.table(), breakKey.check(), choppy);
   link.open("1");
   link.writeLine("F=2ABB4D86");
   link.close();

@@ -7,21 +7,24 @@
 #include <fstream>
 #include <memory>
 
+#include "break_key.h"
 #include "serial/port_name.h"
 #include "serial/serial_link.h"
-#include "serial_test_support.h"
+#include "support/pty_ports.h"
+#include "support/recording_platform.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
-using test::stopsWith;
+using test::stopRaisedBy;
 
-TEST(PortSpecification, ComposedFromComTheTextAndTheSettings) {
+TEST(PortName, ComposedFromComTheTextAndTheSettings) {
   EXPECT_EQ(composePortName("1"), "com1:9600,N,8,1,cs0,ds0");
   EXPECT_EQ(composePortName(""), "com:9600,N,8,1,cs0,ds0");
 }
 
-TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
+TEST(PortName, DevicePartNamesComOneOrTwoInAnyCase) {
   struct Case {
     const char* portName;
     int port;
@@ -43,7 +46,7 @@ TEST(PortSpecification, DevicePartNamesComOneOrTwoInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(portNumberOf(c.portName), c.port) << c.portName;
 }
 
-TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
+TEST(PortName, SettingsTextMustFollowTheDevicePartUnchanged) {
   EXPECT_TRUE(settingsTextIntact(composePortName("1")));
   EXPECT_FALSE(settingsTextIntact(composePortName("1:")));
   EXPECT_FALSE(settingsTextIntact(composePortName("12")));
@@ -52,19 +55,13 @@ TEST(PortSpecification, SettingsTextMustFollowTheDevicePartUnchanged) {
 // Two ports: COM1 a built-in UART, COM2 a USB adapter; pseudo-terminals stand for both.
 class SerialOpen : public ::testing::Test {
  protected:
-  SerialOpen() {
-    sys.addBuiltIn("ttyS0");
-    sys.addUsb("ttyUSB0");
-    sys.linkDevice("ttyS0", first.slavePath());
-    sys.linkDevice("ttyUSB0", second.slavePath());
-  }
   SerialLink link(std::shared_ptr<SerialPlatform> platform = posixSerialPlatform()) {
-    return SerialLink(PortTable(sys.roots()), breakKey.check(), std::move(platform));
+    return SerialLink(ports.table(), breakKey.check(), std::move(platform));
   }
 
-  test::FakeSysfs sys;
-  test::PtyPair first;
-  test::PtyPair second;
+  test::PtyPorts ports{{"ttyS0", "ttyUSB0"}};
+  test::PtyPair& first = ports.port(0);
+  test::PtyPair& second = ports.port(1);
   test::BreakKey breakKey;
 };
 
@@ -85,7 +82,7 @@ TEST_F(SerialOpen, PortTextOneOpensTheFirstPortAndTwoTheSecond) {
 TEST_F(SerialOpen, PortTextsThatNameNoPortAreBadFileNames) {
   SerialLink serial = link();
   for (const char* text : {"3", "0", "12", "01", "A", "", " 1", "1 ", "\t2", "1:", "2:9600"}) {
-    EXPECT_TRUE(stopsWith(ErrorCode::kBadFileName, [&] { serial.open(text); }))
+    EXPECT_EQ(stopRaisedBy([&] { serial.open(text); }), ErrorCode::kBadFileName)
         << "\"" << text << "\"";
     EXPECT_FALSE(serial.isOpen());
   }
@@ -94,7 +91,7 @@ TEST_F(SerialOpen, PortTextsThatNameNoPortAreBadFileNames) {
 TEST_F(SerialOpen, OpeningAnOpenLinkIsFileAlreadyOpen) {
   SerialLink serial = link();
   serial.open("1");
-  EXPECT_TRUE(stopsWith(ErrorCode::kFileAlreadyOpen, [&] { serial.open("2"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kFileAlreadyOpen);
   EXPECT_TRUE(serial.isOpen());
   serial.writeLine("F=1");  // the held port is undisturbed
   serial.close();
@@ -102,12 +99,9 @@ TEST_F(SerialOpen, OpeningAnOpenLinkIsFileAlreadyOpen) {
 }
 
 TEST(SerialOpenMissing, SecondPortOnAMachineWithOneIsDeviceUnavailable) {
-  test::FakeSysfs sys;
-  test::PtyPair only;
-  sys.addBuiltIn("ttyS0");
-  sys.linkDevice("ttyS0", only.slavePath());
-  SerialLink serial(PortTable(sys.roots()), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("2"); }));
+  test::PtyPorts only({"ttyS0"});
+  SerialLink serial(only.table(), [] {});
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_FALSE(serial.isOpen());
   serial.open("1");
 }
@@ -119,8 +113,8 @@ TEST(SerialOpenMissing, ListedPortWithoutUsableDeviceIsDeviceUnavailable) {
   const std::string plainFile = sys.roots().dev + "/ttyS1";
   std::ofstream(plainFile) << "not a terminal";
   SerialLink serial(PortTable(sys.roots()), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("1"); }));
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("2"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kDeviceUnavailable);
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("2"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_FALSE(serial.isOpen());
 }
 
@@ -150,7 +144,7 @@ TEST_F(SerialOpen, FailedStepsStopAndGiveThePortBack) {
     auto platform = std::make_shared<test::RecordingPlatform>();
     platform->failures[c.call] = c.error;
     SerialLink serial = link(platform);
-    EXPECT_TRUE(stopsWith(c.code, [&] { serial.open("1"); })) << c.call << " " << c.error;
+    EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), c.code) << c.call << " " << c.error;
     EXPECT_FALSE(serial.isOpen());
     EXPECT_EQ(platform->openDescriptors, 0) << c.call;
     platform->failures.clear();
@@ -178,7 +172,7 @@ TEST_F(SerialOpen, SettingsTheDriverDidNotTakeAreDeviceUnavailable) {
   auto platform = std::make_shared<test::RecordingPlatform>();
   platform->readBackFilter = [](termios& t) { cfsetospeed(&t, B4800); };
   SerialLink serial = link(platform);
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.open("1"); }));
+  EXPECT_EQ(stopRaisedBy([&] { serial.open("1"); }), ErrorCode::kDeviceUnavailable);
   EXPECT_EQ(platform->openDescriptors, 0);
   EXPECT_GE(platform->indexOf("setAttributesNow"), 0);
   EXPECT_EQ(platform->countOf("setAttributesNow"), 2) << "the original settings are put back";

@@ -3,26 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "serial/serial_link.h"
-#include "serial_test_support.h"
+#include "link_fixture.h"
+#include "support/stop_capture.h"
 
 namespace kova {
 namespace {
 
 // One USB port (COM1), a pseudo-terminal behind it, every call recorded.
-class SerialWire : public ::testing::Test {
- protected:
-  SerialWire() {
-    sys.addUsb("ttyUSB0");
-    sys.linkDevice("ttyUSB0", unit.slavePath());
-  }
-
-  test::FakeSysfs sys;
-  test::PtyPair unit;
-  test::BreakKey breakKey;
-  std::shared_ptr<test::RecordingPlatform> platform = std::make_shared<test::RecordingPlatform>();
-  SerialLink serial{PortTable(sys.roots()), breakKey.check(), platform};
-};
+class SerialWire : public test::LinkOnPtys {};
 
 TEST_F(SerialWire, CommandIsElevenBytesEndingInOneCarriageReturn) {
   serial.open("1");
@@ -53,11 +41,36 @@ TEST_F(SerialWire, LineLongerThanTheTransmitQueueArrivesWhole) {
   std::string line;
   for (int i = 0; i < 5000; ++i) line += static_cast<char>('A' + i % 26);
   serial.open("1");
-  const int checksAtOpen = breakKey.checks;
   serial.writeLine(line);
-  EXPECT_EQ(breakKey.checks - checksAtOpen, 5001) << "a break check before every byte";
   serial.close();
   EXPECT_EQ(unit.readAvailable(), line + "\r");
+}
+
+// A Ctrl-Break pressed before a command or while it is handed over ends the
+// program with none of the command sent; one pressed later leaves all of it
+// on the line. The press is tried at each break check in turn.
+TEST_F(SerialWire, ABreakSendsNoneOrAllOfACommandNeverPart) {
+  const std::string command = "F=2ABB4D86";
+  serial.open("1");
+  int stopped = 0;
+  int sent = 0;
+  for (int n = 1; n <= 32; ++n) {
+    SCOPED_TRACE("break at check " + std::to_string(n) + " of the send");
+    breakKey.pressedAtCheck = breakKey.checks + n;
+    const bool stop = test::isBreakStop(test::stopRaisedBy([&] { serial.writeLine(command); }));
+    const std::string wire = unit.readAvailable(20);
+    if (stop) {
+      ++stopped;
+      EXPECT_EQ(wire, "");
+    } else {
+      ++sent;
+      EXPECT_EQ(wire, command + "\r");
+    }
+    breakKey.pressedAtCheck = 0;  // a press the send did not reach comes to nothing
+    breakKey.pending = false;
+  }
+  EXPECT_GT(stopped, 0) << "a break before the command stops it";
+  EXPECT_GT(sent, 0);
 }
 
 TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {

@@ -49,23 +49,15 @@ void PtyPair::closeMaster() {
   master_ = -1;
 }
 
-FakeSysfs::FakeSysfs() {
-  std::string pattern = (fs::temp_directory_path() / "kova-serial-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  root_ = pattern;
-  fs::create_directories(fs::path(root_) / "sys/class/tty");
-  fs::create_directories(fs::path(root_) / "sys/devices");
-  fs::create_directories(fs::path(root_) / "dev");
-}
-
-FakeSysfs::~FakeSysfs() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+void FakeSysfs::makeTree() {
+  fs::create_directories(fs::path(root_.path()) / "sys/class/tty");
+  fs::create_directories(fs::path(root_.path()) / "sys/devices");
+  fs::create_directories(fs::path(root_.path()) / "dev");
 }
 
 void FakeSysfs::addPort(const std::string& name, const std::string& devicePath,
                         std::optional<std::string> type, std::optional<std::string> driver) {
-  const fs::path sys = fs::path(root_) / "sys";
+  const fs::path sys = fs::path(root_.path()) / "sys";
   const fs::path entry = sys / "class/tty" / name;
   const fs::path device = sys / "devices" / devicePath;
   fs::create_directories(entry);
@@ -81,15 +73,37 @@ void FakeSysfs::addPort(const std::string& name, const std::string& devicePath,
 }
 
 void FakeSysfs::addVirtual(const std::string& name) {
-  fs::create_directories(fs::path(root_) / "sys/class/tty" / name);
+  fs::create_directories(fs::path(root_.path()) / "sys/class/tty" / name);
 }
 
 void FakeSysfs::linkDevice(const std::string& name, const std::string& target) {
-  fs::create_symlink(target, fs::path(root_) / "dev" / name);
+  fs::create_symlink(target, fs::path(root_.path()) / "dev" / name);
 }
 
 PortTableRoots FakeSysfs::roots() const {
-  return {(fs::path(root_) / "sys/class/tty").string(), (fs::path(root_) / "dev").string()};
+  return {(fs::path(root_.path()) / "sys/class/tty").string(),
+          (fs::path(root_.path()) / "dev").string()};
+}
+
+PtyPorts::PtyPorts(const std::vector<std::string>& names) {
+  addPorts(names);
+}
+
+PtyPorts::PtyPorts(std::string root, const std::vector<std::string>& names)
+    : sysfs_(std::move(root)) {
+  addPorts(names);
+}
+
+void PtyPorts::addPorts(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.starts_with("ttyUSB") || name.starts_with("ttyACM")) {
+      sysfs_.addUsb(name);
+    } else {
+      sysfs_.addBuiltIn(name);
+    }
+    ports_.push_back(std::make_unique<PtyPair>());
+    sysfs_.linkDevice(name, ports_.back()->slavePath());
+  }
 }
 
 }  // namespace kova::test

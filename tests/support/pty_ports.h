@@ -1,13 +1,17 @@
 #pragma once
 
-// Stand-ins for the machine's serial ports, shared by the serial and
-// controller tests: pseudo-terminal pairs and fake sysfs and /dev trees. No
-// real serial device is ever named.
+// Stand-ins for the machine's serial ports, shared by the serial, controller
+// and end-to-end tests and the benchmarks: pseudo-terminal pairs, fake sysfs
+// and /dev trees, and the two together. No real serial device is ever named.
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "serial/port_table.h"
+#include "support/temp_dir.h"
 
 namespace kova::test {
 
@@ -36,10 +40,9 @@ class PtyPair {
 // A temporary /sys/class/tty and /dev pair for PortTable.
 class FakeSysfs {
  public:
-  FakeSysfs();
-  ~FakeSysfs();
-  FakeSysfs(const FakeSysfs&) = delete;
-  FakeSysfs& operator=(const FakeSysfs&) = delete;
+  FakeSysfs() { makeTree(); }
+  // The tree at `root`, made afresh: for a program built to look there.
+  explicit FakeSysfs(std::string root) : root_(std::move(root)) { makeTree(); }
 
   // A tty entry whose device lies at <root>/devices/<devicePath>, bound to
   // `driver` (none: unbound), with a `type` attribute when one is given.
@@ -61,7 +64,30 @@ class FakeSysfs {
   PortTableRoots roots() const;
 
  private:
-  std::string root_;
+  void makeTree();
+
+  TempDir root_;
+};
+
+// A fake tree whose ports are pseudo-terminals: each named port is a PtyPair
+// whose slave the tree's /dev entry leads to. Names starting with "ttyUSB" or
+// "ttyACM" sit on a USB bus, the others are built-in UARTs.
+class PtyPorts {
+ public:
+  explicit PtyPorts(const std::vector<std::string>& names = {"ttyUSB0"});
+  // The tree at `root`, made afresh: for a program built to look there.
+  PtyPorts(std::string root, const std::vector<std::string>& names);
+
+  // The unit's end of port `index` (in the order named).
+  PtyPair& port(std::size_t index = 0) { return *ports_.at(index); }
+  std::size_t size() const { return ports_.size(); }
+  PortTable table() const { return PortTable(sysfs_.roots()); }
+
+ private:
+  void addPorts(const std::vector<std::string>& names);
+
+  FakeSysfs sysfs_;
+  std::vector<std::unique_ptr<PtyPair>> ports_;
 };
 
 }  // namespace kova::test

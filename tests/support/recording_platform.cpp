@@ -1,23 +1,18 @@
-#include "serial_test_support.h"
+#include "support/recording_platform.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 namespace kova::test {
 
-namespace fs = std::filesystem;
+void RecordingPlatform::record(const std::string& name) {
+  calls.push_back(name);
+  if (onCall) onCall(name);
+}
 
 int RecordingPlatform::pass(const std::string& name, int realResult) {
-  calls.push_back(name);
+  record(name);
   const auto failure = failures.find(name);
   return failure == failures.end() ? realResult : -failure->second;
 }
@@ -40,7 +35,7 @@ int RecordingPlatform::setAttributes(int fd, ApplyWhen when, const termios& sett
 }
 
 long RecordingPlatform::writeSome(int fd, const void* data, std::size_t size) {
-  calls.push_back("writeSome");
+  record("writeSome");
   if (const auto failure = failures.find("writeSome"); failure != failures.end()) {
     return -failure->second;
   }
@@ -58,7 +53,7 @@ int RecordingPlatform::outputQueued(int fd) {
 }
 
 void RecordingPlatform::closeDevice(int fd) {
-  calls.push_back("closeDevice");
+  record("closeDevice");
   real_->closeDevice(fd);
   --openDescriptors;
 }
@@ -70,26 +65,6 @@ int RecordingPlatform::indexOf(const std::string& name) const {
 
 int RecordingPlatform::countOf(const std::string& name) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
-
-std::optional<FatalStop> stopOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalStop& stop) {
-    return stop;
-  }
-  return std::nullopt;
-}
-
-::testing::AssertionResult stopsWith(ErrorCode code, const std::function<void()>& action) {
-  const std::optional<FatalStop> stop = stopOf(action);
-  if (!stop) return ::testing::AssertionFailure() << "no stop";
-  if (stop->isBreak()) return ::testing::AssertionFailure() << "break stop";
-  if (stop->code() != code) {
-    return ::testing::AssertionFailure() << "stop " << static_cast<int>(stop->code()) << " \""
-                                         << errorMessage(stop->code()) << "\"";
-  }
-  return ::testing::AssertionSuccess();
 }
 
 }  // namespace kova::test

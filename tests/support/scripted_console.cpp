@@ -1,9 +1,10 @@
-#include "scripted_console.h"
+#include "support/scripted_console.h"
 
 #include <cstdint>
 
 #include "console/termination.h"
 #include "stop/fatal_stop.h"
+#include "support/pc_keys.h"
 
 namespace kova::test {
 
@@ -24,6 +25,11 @@ void ScriptedConsole::press(const KeyEvent& key) {
   queue_.push_back(key.code);
 }
 
+void ScriptedConsole::noteBoundary() {
+  log_.emplace_back(kBoundaryEntry);
+  cursors_.push_back(cursor());
+}
+
 std::string ScriptedConsole::reportText() const {
   std::string text;
   for (const std::string& entry : log_) {
@@ -32,39 +38,10 @@ std::string ScriptedConsole::reportText() const {
   return text;
 }
 
-void ScriptedConsole::record(std::string what) {
+void ScriptedConsole::record(std::string what, CursorPlace before) {
   log_.push_back(std::move(what));
+  cursors_.push_back(before);
   if (onCall) onCall(log_.back());
-}
-
-void ScriptedConsole::clearScreen() {
-  screen_.clearScreen();
-  record("clear");
-}
-
-void ScriptedConsole::setForeground(int colour) {
-  screen_.setForeground(colour);
-  record("fg " + std::to_string(colour));
-}
-
-void ScriptedConsole::moveCursor(int row, int column) {
-  screen_.moveCursor(row, column);
-  record("move " + std::to_string(row) + " " + std::to_string(column));
-}
-
-void ScriptedConsole::writeText(std::string_view text) {
-  screen_.writeText(text);
-  record("text " + std::string(text));
-}
-
-void ScriptedConsole::writeTextLine(std::string_view text) {
-  screen_.writeTextLine(text);
-  record("line " + std::string(text));
-}
-
-void ScriptedConsole::keyLabelsOff() {
-  screen_.keyLabelsOff();
-  record("labelsOff");
 }
 
 std::string ScriptedConsole::pollKey() {
@@ -85,8 +62,10 @@ std::string ScriptedConsole::pollKey() {
 // The pause's line input, without editing: keys are shown as glyphs until
 // Enter; Ctrl-Break or Ctrl-C ends the program with the break stop.
 std::string ScriptedConsole::readLine(std::string_view prompt) {
+  const CursorPlace before = cursor();
   screen_.writeText(prompt);
-  record("read " + std::string(prompt));
+  atPauses_.push_back(screen_);
+  record("read " + std::string(prompt), before);
   std::string line;
   for (;;) {
     if (queue_.empty()) {
@@ -111,49 +90,23 @@ std::string ScriptedConsole::readLine(std::string_view prompt) {
   }
 }
 
-void ScriptedConsole::bindTrap(int key) {
-  traps_.bindTrap(key);
-  record("bind " + std::to_string(key));
-}
-
-void ScriptedConsole::enableTrap(int key) {
-  traps_.enableTrap(key);
-  record("enable " + std::to_string(key));
-}
-
 int ScriptedConsole::pollTrap() {
   const int key = traps_.pollTrap();
-  if (key != 0) record("trap " + std::to_string(key));
+  if (key != 0) record("trap " + std::to_string(key), cursor());
   return key;
 }
 
 void ScriptedConsole::checkBreak() {
   if (!breakFlag_) return;
   breakFlag_ = false;
-  record("break");
+  record("break", cursor());
   breakStop();
 }
 
 void ScriptedConsole::writeReport(std::string_view text) {
-  for (const char c : text) screen_.writeReportChar(static_cast<std::uint8_t>(c));
-  record("report " + std::string(text));
-}
-
-void ScriptedConsole::discardTypeAhead() {
-  queue_.clear();
-  record("discard");
-}
-
-void ScriptedConsole::waitForKey() {
-  record("waitKey");
-}
-
-std::string rowText(const ScreenModel& screen, int row, int first, int last) {
-  std::string text;
-  for (int column = first; column <= last; ++column) {
-    text += static_cast<char>(screen.cell(row, column).ch);
-  }
-  return text;
+  logged("report " + std::string(text), [&] {
+    for (const char c : text) screen_.writeReportChar(static_cast<std::uint8_t>(c));
+  });
 }
 
 }  // namespace kova::test

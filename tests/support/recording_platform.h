@@ -1,21 +1,16 @@
 #pragma once
 
-// Stand-ins for the machine's ports: pseudo-terminal pairs, fake sysfs and
-// /dev trees, and a platform that records the link's system calls.
-
-#include <gtest/gtest.h>
+// A serial platform that makes the real system calls and records them by
+// name, with failures to inject and the output queue's answers to script:
+// what the link does to a port, seen where a pseudo-terminal cannot show it.
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "stop/fatal_stop.h"
-#include "serial/port_table.h"
 #include "serial/serial_platform.h"
-#include "support/pty_ports.h"
 
 namespace kova::test {
 
@@ -33,6 +28,8 @@ class RecordingPlatform : public SerialPlatform {
   std::function<void(termios&)> readBackFilter;
   std::string written;
   int openDescriptors = 0;
+  // Runs after each recorded call, with its name (a test presses a key there).
+  std::function<void(const std::string&)> onCall;
 
   int openDevice(const std::string& path) override;
   int checkTerminal(int fd) override { return pass("checkTerminal", real_->checkTerminal(fd)); }
@@ -60,31 +57,15 @@ class RecordingPlatform : public SerialPlatform {
   int indexOf(const std::string& name) const;
   int countOf(const std::string& name) const;
 
+ protected:
+  // Appends a call to `calls` and runs onCall.
+  void record(const std::string& name);
+
  private:
   int pass(const std::string& name, int realResult);
 
   std::shared_ptr<SerialPlatform> real_;
   int attributeReads_ = 0;
-};
-
-// The stop that `action` raised, or nothing when it returned.
-std::optional<FatalStop> stopOf(const std::function<void()>& action);
-::testing::AssertionResult stopsWith(ErrorCode code, const std::function<void()>& action);
-
-// The console's check for a pending Ctrl-Break: clears the flag and stops.
-struct BreakKey {
-  bool pending = false;
-  int checks = 0;
-  int pressedAtCheck = 0;  // the press arrives just before this check (0: never)
-  std::function<void()> check() {
-    return [this] {
-      if (++checks == pressedAtCheck) pending = true;
-      if (pending) {
-        pending = false;
-        throw FatalStop::breakStop();
-      }
-    };
-  }
 };
 
 }  // namespace kova::test
