@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/options.h"
 #include "app/port_device.h"
+#include "app/terminal_colours.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -53,7 +55,8 @@ int runScreen(const kova::Options& options) {
   int exitCode = 0;
   int endSignal = 0;
   {
-    kova::TextConsole console(*terminal);
+    kova::TextConsole console(*terminal,
+                              kova::colourModeFor(std::getenv("COLORTERM"), options.palette));
     kova::SerialLink link(kova::PortTable(kova::PortTableRoots{KOVA_SYS_CLASS_TTY, KOVA_DEV_DIR}),
                           [&console] { console.checkBreak(); });
 
