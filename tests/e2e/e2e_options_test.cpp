@@ -3,6 +3,8 @@
 // prints.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +93,13 @@ TEST_F(Options, PortThatIsNoDeviceStopsAsAMissingPortDoes) {
   session.pump(100);  // keys typed before the prompt's pause do not count
   session.type("x");
   EXPECT_EQ(session.waitExit(), 0);
+  session.pump(50);
+  EXPECT_NE(session.output().find("kova4: " + (directory_ / "nothing-here").string() +
+                                  " could not be opened as a serial port; this machine has only "
+                                  "COM1 (" + std::string(KOVA_E2E_ROOT) + "/dev/ttyUSB0) "
+                                  "(kova4 --list-ports lists the ports).\r\n"),
+            std::string::npos)
+      << session.output();
 }
 
 TEST_F(Options, SetupReadsTheNamedFileInsteadOfKovaSet) {
@@ -113,6 +122,153 @@ TEST_F(Options, SetupFileMissingIsFileNotFound) {
   session.pump(100);  // keys typed before the prompt's pause do not count
   session.type("x");
   EXPECT_EQ(session.waitExit(), 0);
+}
+
+// --- Modes that only print ---------------------------------------------------
+
+TEST_F(Options, HelpAndVersionPrintAndEnd) {
+  const CommandResult help = run({"--help"});
+  ASSERT_TRUE(WIFEXITED(help.status));
+  EXPECT_EQ(WEXITSTATUS(help.status), 0);
+  EXPECT_EQ(help.out.rfind("Usage: kova4 [OPTION]...\n", 0), 0u) << help.out;
+  for (const char* option : {"--port DEVICE", "--setup FILE", "--list-ports", "--palette",
+                             "--simulate", "--help", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(help.err, "");
+
+  const CommandResult version = run({"--version"});
+  EXPECT_EQ(WEXITSTATUS(version.status), 0);
+  EXPECT_EQ(version.out.rfind("kova4 ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+}
+
+TEST_F(Options, UsageErrorsTouchNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "kova4: unknown option '--frobnicate' (see kova4 --help)\n"},
+      {{"KOVA.SET"}, "kova4: unexpected argument 'KOVA.SET' (see kova4 --help)\n"},
+      {{"--port"}, "kova4: option '--port' needs a value (see kova4 --help)\n"},
+      {{"--setup="}, "kova4: --setup needs a file (see kova4 --help)\n"},
+      {{"--palette=yes"}, "kova4: option '--palette' takes no value (see kova4 --help)\n"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = run(c.args);
+    ASSERT_TRUE(WIFEXITED(result.status)) << c.args[0];
+    EXPECT_EQ(WEXITSTATUS(result.status), 2) << c.args[0];
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+
+  // On a terminal: the one line, and the terminal as it was.
+  unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT);
+  PtySession& session = startWith({"--frobnicate"});
+  const int status = session.waitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  session.pump(20);
+  EXPECT_EQ(session.output(), "kova4: unknown option '--frobnicate' (see kova4 --help)\r\n");
+  EXPECT_EQ(session.modes().c_lflag, session.initialModes().c_lflag);
+  EXPECT_EQ(session.modes().c_oflag, session.initialModes().c_oflag);
+  EXPECT_EQ(unit_->opens(), 0);
+}
+
+TEST_F(Options, ListPortsPrintsTheComTableAndOpensNothing) {
+  unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT,
+                                     std::vector<std::string>{"ttyUSB1", "ttyS0", "ttyUSB0"});
+  const CommandResult result = run({"--list-ports"});
+  ASSERT_TRUE(WIFEXITED(result.status));
+  EXPECT_EQ(WEXITSTATUS(result.status), 0);
+  const std::string dev = std::string(KOVA_E2E_ROOT) + "/dev/";
+  EXPECT_EQ(result.out, "COM1  " + dev + "ttyS0    serial8250\n" +
+                            "COM2  " + dev + "ttyUSB0  ftdi_sio\n" +
+                            "COM3  " + dev + "ttyUSB1  ftdi_sio\n");
+  EXPECT_EQ(result.err, "");
+  for (std::size_t port = 0; port < 3; ++port) EXPECT_EQ(unit_->opens(port), 0) << port;
+}
+
+TEST_F(Options, ListPortsOnAMachineWithoutPorts) {
+  unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT, std::vector<std::string>{});
+  const CommandResult result = run({"--list-ports"});
+  EXPECT_EQ(WEXITSTATUS(result.status), 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("kova4: this machine has no serial port"), std::string::npos) << result.err;
+}
+
+// --- The line after a port stop ---------------------------------------------
+
+struct HintCase {
+  const char* name;
+  const char* setup;
+  std::vector<std::string> ports;  // the fake unit's
+  bool holdFirstPort;              // another program holds it locked
+  const char* message;             // of the fatal report
+  std::string hint;                // "<dev>" stands for the fake tree's /dev
+};
+
+TEST_F(Options, PortStopsEndWithAHint) {
+  const HintCase cases[] = {
+      {"COM2 on a machine with one port", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"ttyUSB0"}, false,
+       "Device unavailable",
+       "kova4: COM2 is not on this machine, which has only COM1 (<dev>/ttyUSB0) "
+       "(kova4 --list-ports lists the ports).\r\n"},
+      {"no port at all", kExampleSetup, {}, false, "Device unavailable",
+       "kova4: COM1 is not on this machine: it has no serial port "
+       "(kova4 --list-ports lists the ports).\r\n"},
+      {"port text 3", "3\r\n8388608.0\r\n2ABB4D86\r\n", {"ttyS0", "ttyUSB0"}, false,
+       "Bad file name",
+       "kova4: line 1 of the setup file reads \"3\", which names no port: it must be 1 for COM1 "
+       "or 2 for COM2, and --port DEVICE opens any other; this machine has COM1 (<dev>/ttyS0) "
+       "and COM2 (<dev>/ttyUSB0) (kova4 --list-ports lists the ports).\r\n"},
+      {"port held by another program", kExampleSetup, {"ttyUSB0"}, true, "Permission denied",
+       "kova4: COM1 is <dev>/ttyUSB0 on this machine, and it could not be taken: another program "
+       "holds it, or "},
+  };
+  const std::string dev = std::string(KOVA_E2E_ROOT) + "/dev";
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    writeSetup(c.setup);
+    unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT, c.ports);
+    int holder = -1;
+    if (c.holdFirstPort) {
+      holder = ::open((dev + "/" + c.ports[0]).c_str(), O_RDWR | O_NOCTTY);
+      ASSERT_GE(holder, 0);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    }
+    PtySession& session = startWith({});
+    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
+        << screen().dump();
+    EXPECT_TRUE(screenHas(reportLine(c.message))) << screen().dump();
+    session.pump(100);
+    const std::size_t beforeKey = session.output().size();
+    session.type("x");
+    EXPECT_EQ(session.waitExit(), 0);
+    session.pump(50);
+    if (holder >= 0) ::close(holder);
+
+    std::string hint = c.hint;
+    for (std::size_t at; (at = hint.find("<dev>")) != std::string::npos;) hint.replace(at, 5, dev);
+    const std::string after = session.output().substr(beforeKey);
+    EXPECT_NE(after.find(hint), std::string::npos) << after;
+    // One line, after the terminal has been given back.
+    EXPECT_GT(after.find("kova4: "), after.find("\x1b[?25h"));
+    EXPECT_EQ(after.find("\r\n", after.find("kova4: ")), after.size() - 2) << after;
+  }
+}
+
+TEST_F(Options, NoHintAfterOtherStops) {
+  writeSetup("1\r\n8388608.0\r\n0\r\n");  // Division by zero
+  PtySession& session = startWith({});
+  ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }));
+  session.pump(100);
+  session.type("x");
+  EXPECT_EQ(session.waitExit(), 0);
+  session.pump(50);
+  EXPECT_EQ(session.output().find("kova4: "), std::string::npos);
 }
 
 }  // namespace
