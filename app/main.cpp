@@ -141,6 +141,8 @@ int runSimulated(const kova::Options& options) {
   const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   line->stop();
+  // The list goes under the screen the program leaves, not over it.
+  if (::isatty(STDOUT_FILENO) == 1) writeStdout(kova::Renderer::belowScreenSequence());
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
   return endBy(*run);
 }

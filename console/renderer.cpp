@@ -265,6 +265,11 @@ std::string Renderer::endSequence(int row, int column) {
   return out;
 }
 
+std::string Renderer::belowScreenSequence() {
+  // A row beyond the terminal's last is taken as its last.
+  return "\x1b[999;1H\r\n";
+}
+
 std::string Renderer::crashResetSequence() {
   std::string out(kResetAttributes);
   out += kDefaultCursorShape;

@@ -44,6 +44,10 @@ class Renderer {
   // Sent at the end: attributes reset, cursor shape reset, cursor shown at its
   // position (`row`, `column` 1-based, on the terminal).
   static std::string endSequence(int row, int column);
+  // After the end: the cursor to a new line below the last row of the
+  // terminal, the screen scrolled up by one row, so text written next
+  // (a program's closing list) stands under the screen instead of on it.
+  static std::string belowScreenSequence();
   // The reset written by the crash handler, where nothing can be computed.
   static std::string crashResetSequence();
 

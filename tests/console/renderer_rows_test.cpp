@@ -112,6 +112,24 @@ TEST_F(TwentyFourRows, ChangesAfterTheFirstDrawingAreSentAlone) {
   EXPECT_EQ(term.text(20, 10, 1), "7");
 }
 
+TEST(BelowTheScreen, TextAfterTheEndStandsUnderTheLastScreen) {
+  for (const int rows : {24, 25}) {
+    VtermScreen term(rows, 80);
+    ScreenModel model;
+    model.clearScreen();
+    model.moveCursor(21, 8);
+    model.writeText("bottom border");
+    model.moveCursor(20, 10);  // where ESC leaves the cursor
+    Renderer renderer(true);
+    term.feed(renderer.update(model, CursorShape::kHidden, 0, TermSize{rows, 80}));
+    term.feed(Renderer::endSequence(20, 10));
+    term.feed(Renderer::belowScreenSequence());
+    term.feed("closing list");
+    EXPECT_EQ(term.text(rows, 1, 12), "closing list") << rows;
+    EXPECT_EQ(term.text(20, 8, 13), "bottom border") << "scrolled up by one row, kept whole";
+  }
+}
+
 class SmallerTerminals : public ::testing::TestWithParam<TermSize> {};
 
 TEST_P(SmallerTerminals, KeepTheNotice) {
