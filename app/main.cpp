@@ -58,8 +58,12 @@ void writeAll(int fd, std::string_view text) {
   }
 }
 
-void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }
-void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text); }
+void writeStdout(std::string_view text) {
+  writeAll(STDOUT_FILENO, text);
+}
+void writeStderr(std::string_view text) {
+  writeAll(STDERR_FILENO, text);
+}
 
 std::string userName() {
   const passwd* entry = ::getpwuid(::geteuid());
@@ -157,8 +161,8 @@ int runOnPort(const kova::Options& options) {
   if (run->portFailure) {
     // After the report and the key prompt: what the port meant on this machine.
     const kova::PortRequest request{run->settings.portText, options.port};
-    writeStderr(kova::portStopHint(*run->portFailure, request, portTable().describePorts(),
-                                   userName()));
+    writeStderr(
+        kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
   }
   return endBy(*run);
 }
@@ -177,8 +181,8 @@ int listPorts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const kova::ParsedOptions parsed =
-      kova::parseOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  const kova::ParsedOptions parsed = kova::parseOptions(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.options) {
     // Nothing is opened and the terminal is untouched.
     std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());

@@ -5,7 +5,9 @@ namespace {
 
 constexpr std::string_view kLook = " (kova4 --list-ports lists the ports)";
 
-std::string com(int number) { return "COM" + std::to_string(number); }
+std::string com(int number) {
+  return "COM" + std::to_string(number);
+}
 
 // "COM1 (/dev/ttyS0)"
 std::string named(const PortDescription& port) {
@@ -42,8 +44,7 @@ std::string heldOrClosed(std::string_view user) {
   const std::string who = user.empty() ? std::string("you are") : std::string(user) + " is";
   const std::string name = user.empty() ? std::string("USER") : std::string(user);
   return "another program holds it, or " + who +
-         " not in the dialout group (as root: usermod -aG dialout " + name +
-         ", then log in again)";
+         " not in the dialout group (as root: usermod -aG dialout " + name + ", then log in again)";
 }
 
 std::string badFileName(const PortRequest& request, const std::vector<PortDescription>& ports) {
@@ -53,10 +54,12 @@ std::string badFileName(const PortRequest& request, const std::vector<PortDescri
          machinePorts(ports) + std::string(kLook);
 }
 
-std::string deviceUnavailable(const PortRequest& request, const std::vector<PortDescription>& ports) {
+std::string deviceUnavailable(const PortRequest& request,
+                              const std::vector<PortDescription>& ports) {
   if (request.device) {
-    return "kova4: " + *request.device + " could not be opened as a serial port; this machine has " +
-           machinePorts(ports) + std::string(kLook);
+    return "kova4: " + *request.device +
+           " could not be opened as a serial port; this machine has " + machinePorts(ports) +
+           std::string(kLook);
   }
   const int number = comNumberOf(request.portText);
   if (const PortDescription* port = portNumbered(ports, number)) {

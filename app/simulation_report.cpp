@@ -89,7 +89,8 @@ std::string simulationReport(std::string_view received, double wordsPerHz, bool 
       line += "(not a frequency command)";
     } else {
       char value[64];
-      std::snprintf(value, sizeof value, "%18s", hertz(frequencyOf(*command.word, wordsPerHz)).c_str());
+      std::snprintf(value, sizeof value, "%18s",
+                    hertz(frequencyOf(*command.word, wordsPerHz)).c_str());
       line += value;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();

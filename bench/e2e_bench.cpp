@@ -77,10 +77,11 @@ struct Bench {
 int main() {
   Bench bench;
   const char* colorterm = std::getenv("COLORTERM");
-  std::printf("colours: %s\n", colorterm != nullptr && (std::string_view(colorterm) == "truecolor" ||
-                                                       std::string_view(colorterm) == "24bit")
-                                   ? "24-bit VGA (COLORTERM)"
-                                   : "the terminal's palette");
+  std::printf("colours: %s\n",
+              colorterm != nullptr && (std::string_view(colorterm) == "truecolor" ||
+                                       std::string_view(colorterm) == "24bit")
+                  ? "24-bit VGA (COLORTERM)"
+                  : "the terminal's palette");
   FakeUnit unit(KOVA_E2E_ROOT);
 
   // Start to the full main screen.

@@ -11,9 +11,9 @@
 namespace kova {
 
 struct PortEntry {
-  std::string name;               // "ttyUSB0"
+  std::string name;  // "ttyUSB0"
   bool onUsb = false;
-  std::filesystem::path device;   // the resolved <class>/<name>/device
+  std::filesystem::path device;  // the resolved <class>/<name>/device
 };
 
 // Ports not on a USB bus first, then USB ports, each group in natural name order.

@@ -57,8 +57,7 @@ std::string byIdLinkTo(const fs::path& devDirectory, const std::string& name) {
     if (linkError) continue;
     const fs::path resolved = target.is_absolute() ? target : byId / target;
     // Of several links to one port (an adapter can have two names), the first by name.
-    if (resolved.lexically_normal() == node &&
-        (found.empty() || it->path().string() < found)) {
+    if (resolved.lexically_normal() == node && (found.empty() || it->path().string() < found)) {
       found = it->path().string();
     }
   }

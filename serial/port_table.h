@@ -17,9 +17,9 @@ struct PortDescription {
   std::string devicePath;  // under PortTableRoots::dev
   std::string driver;      // the bound driver: "ftdi_sio", "serial8250", "port" ...
   bool onUsb = false;
-  std::string usbId;       // vendor:product, "0403:6001"; empty when unknown or not on USB
-  std::string product;     // the USB device's product name, when it gives one
-  std::string byIdPath;    // the /dev/serial/by-id link to it, when there is one
+  std::string usbId;     // vendor:product, "0403:6001"; empty when unknown or not on USB
+  std::string product;   // the USB device's product name, when it gives one
+  std::string byIdPath;  // the /dev/serial/by-id link to it, when there is one
 };
 
 struct PortTableRoots {

@@ -29,7 +29,7 @@ void closeIfOpen(int& fd) {
 
 struct SimulatedLine::State {
   int master = -1;
-  int slave = -1;            // held open for the whole run
+  int slave = -1;  // held open for the whole run
   int stopPipe[2] = {-1, -1};
   std::string devicePath;
   mutable std::mutex mutex;  // guards `received`
@@ -117,9 +117,13 @@ SimulatedLine::SimulatedLine() : state_(new State) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-SimulatedLine::~SimulatedLine() { stop(); }
+SimulatedLine::~SimulatedLine() {
+  stop();
+}
 
-const std::string& SimulatedLine::devicePath() const { return state_->devicePath; }
+const std::string& SimulatedLine::devicePath() const {
+  return state_->devicePath;
+}
 
 void SimulatedLine::stop() {
   State& s = *state_;

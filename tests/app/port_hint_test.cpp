@@ -27,31 +27,47 @@ TEST(PortStopHint, EachPortStopOnEachMachine) {
     const char* hint;
   };
   const Case cases[] = {
-      {ErrorCode::kDeviceUnavailable, {"1", {}}, &kNone,
+      {ErrorCode::kDeviceUnavailable,
+       {"1", {}},
+       &kNone,
        "kova4: COM1 is not on this machine: it has no serial port "
        "(kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kDeviceUnavailable, {"2", {}}, &kOne,
+      {ErrorCode::kDeviceUnavailable,
+       {"2", {}},
+       &kOne,
        "kova4: COM2 is not on this machine, which has only COM1 (/dev/ttyUSB0) "
        "(kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kDeviceUnavailable, {"2", {}}, &kThree,
+      {ErrorCode::kDeviceUnavailable,
+       {"2", {}},
+       &kThree,
        "kova4: COM2 is /dev/ttyUSB0 on this machine, and it could not be opened: was it "
        "unplugged? (kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kDeviceUnavailable, {"1", std::string("/dev/serial/by-id/usb-x")}, &kOne,
+      {ErrorCode::kDeviceUnavailable,
+       {"1", std::string("/dev/serial/by-id/usb-x")},
+       &kOne,
        "kova4: /dev/serial/by-id/usb-x could not be opened as a serial port; this machine has "
        "only COM1 (/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kPermissionDenied, {"1", {}}, &kOne,
+      {ErrorCode::kPermissionDenied,
+       {"1", {}},
+       &kOne,
        "kova4: COM1 is /dev/ttyUSB0 on this machine, and it could not be taken: another program "
        "holds it, or alice is not in the dialout group (as root: usermod -aG dialout alice, then "
        "log in again) (kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kPermissionDenied, {"1", std::string("/dev/ttyUSB3")}, &kThree,
+      {ErrorCode::kPermissionDenied,
+       {"1", std::string("/dev/ttyUSB3")},
+       &kThree,
        "kova4: /dev/ttyUSB3 could not be taken: another program holds it, or alice is not in the "
        "dialout group (as root: usermod -aG dialout alice, then log in again) "
        "(kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kBadFileName, {"3", {}}, &kThree,
+      {ErrorCode::kBadFileName,
+       {"3", {}},
+       &kThree,
        "kova4: line 1 of the setup file reads \"3\", which names no port: it must be 1 for COM1 "
        "or 2 for COM2, and --port DEVICE opens any other; this machine has COM1 (/dev/ttyS0), "
        "COM2 (/dev/ttyUSB0) and COM3 (/dev/ttyUSB1) (kova4 --list-ports lists the ports).\n"},
-      {ErrorCode::kBadFileName, {"", {}}, &kNone,
+      {ErrorCode::kBadFileName,
+       {"", {}},
+       &kNone,
        "kova4: line 1 of the setup file reads \"\", which names no port: it must be 1 for COM1 "
        "or 2 for COM2, and --port DEVICE opens any other; this machine has no serial port "
        "(kova4 --list-ports lists the ports).\n"},

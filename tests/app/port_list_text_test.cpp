@@ -31,7 +31,8 @@ PortDescription usb(int com, const char* name, const char* driver, const char* i
 TEST(PortListText, OneAlignedLinePerPort) {
   const std::vector<PortDescription> ports{
       builtIn(1, "ttyS0"),
-      usb(2, "ttyACM0", "cdc_acm", "2341:0043", "Arduino Uno", "/dev/serial/by-id/usb-Arduino-if00"),
+      usb(2, "ttyACM0", "cdc_acm", "2341:0043", "Arduino Uno",
+          "/dev/serial/by-id/usb-Arduino-if00"),
       usb(3, "ttyUSB0", "ftdi_sio", "0403:6001", "FT232R USB UART",
           "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"),
       usb(4, "ttyUSB1", "pl2303", "067b:2303", "", ""),
@@ -51,7 +52,9 @@ TEST(PortListText, BuiltInPortsOnlyHaveThreeColumns) {
             "COM2  /dev/ttyS10  serial8250\n");
 }
 
-TEST(PortListText, NoPortsNoLines) { EXPECT_EQ(portListText({}), ""); }
+TEST(PortListText, NoPortsNoLines) {
+  EXPECT_EQ(portListText({}), "");
+}
 
 }  // namespace
 }  // namespace kova

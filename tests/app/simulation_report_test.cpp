@@ -24,7 +24,8 @@ TEST(SimulationReport, TheUnitTakesTheWordAsUnsigned) {
 }
 
 TEST(SimulationReport, NothingReceived) {
-  EXPECT_EQ(simulationReport("", kExampleWordsPerHz, false), "The simulated unit received no command.\n");
+  EXPECT_EQ(simulationReport("", kExampleWordsPerHz, false),
+            "The simulated unit received no command.\n");
 }
 
 TEST(SimulationReport, SaysWhenTheExampleSettingsWereUsed) {
@@ -36,8 +37,8 @@ TEST(SimulationReport, SaysWhenTheExampleSettingsWereUsed) {
 }
 
 TEST(SimulationReport, LinesThatAreNoCommand) {
-  const std::string report =
-      simulationReport(std::string("F=2abb4d86\rHELLO\x01\rF=1\rF=2ABB4D86", 32), kExampleWordsPerHz, false);
+  const std::string report = simulationReport(
+      std::string("F=2abb4d86\rHELLO\x01\rF=1\rF=2ABB4D86", 32), kExampleWordsPerHz, false);
   EXPECT_EQ(report,
             "The simulated unit received 4 commands:\n"
             "  F=2abb4d86  (not a frequency command)\n"

@@ -21,12 +21,12 @@ TEST(PortDeviceName, FitsTheTenColumnsAfterTheLabel) {
     const char* shown;
   };
   const Case cases[] = {
-      {"/dev/ttyUSB0", "ttyUSB0"},           // /dev/ goes
+      {"/dev/ttyUSB0", "ttyUSB0"},  // /dev/ goes
       {"/dev/ttyACM10", "ttyACM10"},
       {"/dev/pts/7", "pts/7"},
       {"ttyS0", "ttyS0"},
-      {"/dev/ttyUSB1234", "ttyUSB1234"},     // exactly ten
-      {"/dev/ttyUSB12345", "..USB12345"},    // eleven: the end, which differs between ports
+      {"/dev/ttyUSB1234", "ttyUSB1234"},   // exactly ten
+      {"/dev/ttyUSB12345", "..USB12345"},  // eleven: the end, which differs between ports
       {"/tmp/kova/port", "..ova/port"},
       {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0", "..00-port0"},
   };

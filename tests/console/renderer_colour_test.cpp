@@ -19,11 +19,11 @@ using test::VtermColours;
 
 TEST(VgaColours, TheCardsSixteenInPcOrder) {
   // The ones the program writes, and the two that ANSI order would swap.
-  EXPECT_EQ(kVgaColours[0], (Rgb{0x00, 0x00, 0x00}));  // black background
-  EXPECT_EQ(kVgaColours[1], (Rgb{0x00, 0x00, 0xAA}));  // PC 1 is blue, not red
-  EXPECT_EQ(kVgaColours[2], (Rgb{0x00, 0xAA, 0x00}));  // green: the setup block
-  EXPECT_EQ(kVgaColours[4], (Rgb{0xAA, 0x00, 0x00}));  // PC 4 is red
-  EXPECT_EQ(kVgaColours[7], (Rgb{0xAA, 0xAA, 0xAA}));  // light grey: the boxes
+  EXPECT_EQ(kVgaColours[0], (Rgb{0x00, 0x00, 0x00}));   // black background
+  EXPECT_EQ(kVgaColours[1], (Rgb{0x00, 0x00, 0xAA}));   // PC 1 is blue, not red
+  EXPECT_EQ(kVgaColours[2], (Rgb{0x00, 0xAA, 0x00}));   // green: the setup block
+  EXPECT_EQ(kVgaColours[4], (Rgb{0xAA, 0x00, 0x00}));   // PC 4 is red
+  EXPECT_EQ(kVgaColours[7], (Rgb{0xAA, 0xAA, 0xAA}));   // light grey: the boxes
   EXPECT_EQ(kVgaColours[14], (Rgb{0xFF, 0xFF, 0x55}));  // yellow: the title
   EXPECT_EQ(kVgaColours[15], (Rgb{0xFF, 0xFF, 0xFF}));
 
@@ -33,7 +33,9 @@ TEST(VgaColours, TheCardsSixteenInPcOrder) {
     distinct.insert({c.red, c.green, c.blue});
     // Bits 0-2 are blue, green, red; bit 3 is intensity.
     const bool bright = pc >= 8;
-    const auto level = [&](bool on) { return on ? (bright ? 0xFF : 0xAA) : (bright ? 0x55 : 0x00); };
+    const auto level = [&](bool on) {
+      return on ? (bright ? 0xFF : 0xAA) : (bright ? 0x55 : 0x00);
+    };
     if (pc == 6) continue;  // brown, below
     EXPECT_EQ(c.blue, level((pc & 1) != 0)) << pc;
     EXPECT_EQ(c.green, level((pc & 2) != 0)) << pc;
@@ -51,8 +53,8 @@ class ColourRendering : public ::testing::Test {
     for (int row = 1; row <= kRows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
         const int n = (row - 1) * kColumns + column - 1;
-        model.cellAt(row, column) =
-            Cell{static_cast<std::uint8_t>('A' + n % 26), makeAttr(n % 16, (n / 16) % 8, n % 5 == 0)};
+        model.cellAt(row, column) = Cell{static_cast<std::uint8_t>('A' + n % 26),
+                                         makeAttr(n % 16, (n / 16) % 8, n % 5 == 0)};
       }
     }
   }

@@ -14,14 +14,17 @@ namespace {
 
 using test::VtermScreen;
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 
 constexpr const char* kNotice24 =
     "kova4 needs a terminal of at least 80 columns and 25 rows; this one has 80 x 24.";
 
 class TwentyFourRows : public ::testing::Test {
  protected:
-  explicit TwentyFourRows(int rows = 24, int columns = 80) : term(rows, columns), size{rows, columns} {}
+  explicit TwentyFourRows(int rows = 24, int columns = 80)
+      : term(rows, columns), size{rows, columns} {}
 
   std::string render(CursorShape shape = CursorShape::kHidden) {
     std::string out = renderer.update(model, shape, 0, size);
@@ -140,8 +143,9 @@ TEST_P(SmallerTerminals, KeepTheNotice) {
   model.writeText("text");
   Renderer renderer(true);
   term.feed(renderer.update(model, CursorShape::kHidden, 0, size));
-  const std::string expected = "kova4 needs a terminal of at least 80 columns and 25 rows; this one has " +
-                               std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".";
+  const std::string expected =
+      "kova4 needs a terminal of at least 80 columns and 25 rows; this one has " +
+      std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".";
   std::string shown;
   for (int row = 1; row <= size.rows; ++row) shown += term.rowText(row);
   EXPECT_EQ(trimmed(shown), expected);

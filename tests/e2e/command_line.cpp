@@ -33,10 +33,12 @@ std::string argumentScript(const std::filesystem::path& directory, const std::st
 }
 
 CommandResult runCommand(const std::string& binary, const std::vector<std::string>& args,
-                         const std::string& directory, const std::vector<std::string>& environment) {
+                         const std::string& directory,
+                         const std::vector<std::string>& environment) {
   int out[2];
   int err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
   std::vector<std::string> words{binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;

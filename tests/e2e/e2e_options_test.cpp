@@ -2,8 +2,8 @@
 // pseudo-terminal where it draws its screen, or without one where it only
 // prints.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +59,7 @@ TEST_F(Options, PortThroughAByIdLinkOpensThatDevice) {
   PtySession& session = startWith({"--port", link.string()});
   ASSERT_TRUE(mainScreenShown()) << screen().dump();
   EXPECT_EQ(screen().text(5, 50, 31), "Connect Generator to " + shownName("ttyUSB0") +
-                                           std::string(10 - shownName("ttyUSB0").size(), ' '));
+                                          std::string(10 - shownName("ttyUSB0").size(), ' '));
   EXPECT_EQ(screen().text(6, 50, 26), "Useful Range: 1Hz - 19MHz ");
   enter("10000000\r", "F=32F0AA49");
   ASSERT_TRUE(unit_->waitBytes(11));
@@ -96,7 +96,9 @@ TEST_F(Options, PortThatIsNoDeviceStopsAsAMissingPortDoes) {
   session.pump(50);
   EXPECT_NE(session.output().find("kova4: " + (directory_ / "nothing-here").string() +
                                   " could not be opened as a serial port; this machine has only "
-                                  "COM1 (" + std::string(KOVA_E2E_ROOT) + "/dev/ttyUSB0) "
+                                  "COM1 (" +
+                                  std::string(KOVA_E2E_ROOT) +
+                                  "/dev/ttyUSB0) "
                                   "(kova4 --list-ports lists the ports).\r\n"),
             std::string::npos)
       << session.output();
@@ -183,9 +185,8 @@ TEST_F(Options, ListPortsPrintsTheComTableAndOpensNothing) {
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 0);
   const std::string dev = std::string(KOVA_E2E_ROOT) + "/dev/";
-  EXPECT_EQ(result.out, "COM1  " + dev + "ttyS0    serial8250\n" +
-                            "COM2  " + dev + "ttyUSB0  ftdi_sio\n" +
-                            "COM3  " + dev + "ttyUSB1  ftdi_sio\n");
+  EXPECT_EQ(result.out, "COM1  " + dev + "ttyS0    serial8250\n" + "COM2  " + dev +
+                            "ttyUSB0  ftdi_sio\n" + "COM3  " + dev + "ttyUSB1  ftdi_sio\n");
   EXPECT_EQ(result.err, "");
   for (std::size_t port = 0; port < 3; ++port) EXPECT_EQ(unit_->opens(port), 0) << port;
 }
@@ -195,7 +196,8 @@ TEST_F(Options, ListPortsOnAMachineWithoutPorts) {
   const CommandResult result = run({"--list-ports"});
   EXPECT_EQ(WEXITSTATUS(result.status), 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("kova4: this machine has no serial port"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("kova4: this machine has no serial port"), std::string::npos)
+      << result.err;
 }
 
 // --- The line after a port stop ---------------------------------------------
@@ -211,19 +213,33 @@ struct HintCase {
 
 TEST_F(Options, PortStopsEndWithAHint) {
   const HintCase cases[] = {
-      {"COM2 on a machine with one port", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"ttyUSB0"}, false,
+      {"COM2 on a machine with one port",
+       "2\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"ttyUSB0"},
+       false,
        "Device unavailable",
        "kova4: COM2 is not on this machine, which has only COM1 (<dev>/ttyUSB0) "
        "(kova4 --list-ports lists the ports).\r\n"},
-      {"no port at all", kExampleSetup, {}, false, "Device unavailable",
+      {"no port at all",
+       kExampleSetup,
+       {},
+       false,
+       "Device unavailable",
        "kova4: COM1 is not on this machine: it has no serial port "
        "(kova4 --list-ports lists the ports).\r\n"},
-      {"port text 3", "3\r\n8388608.0\r\n2ABB4D86\r\n", {"ttyS0", "ttyUSB0"}, false,
+      {"port text 3",
+       "3\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"ttyS0", "ttyUSB0"},
+       false,
        "Bad file name",
        "kova4: line 1 of the setup file reads \"3\", which names no port: it must be 1 for COM1 "
        "or 2 for COM2, and --port DEVICE opens any other; this machine has COM1 (<dev>/ttyS0) "
        "and COM2 (<dev>/ttyUSB0) (kova4 --list-ports lists the ports).\r\n"},
-      {"port held by another program", kExampleSetup, {"ttyUSB0"}, true, "Permission denied",
+      {"port held by another program",
+       kExampleSetup,
+       {"ttyUSB0"},
+       true,
+       "Permission denied",
        "kova4: COM1 is <dev>/ttyUSB0 on this machine, and it could not be taken: another program "
        "holds it, or "},
   };

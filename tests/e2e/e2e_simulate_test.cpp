@@ -39,7 +39,8 @@ class Simulate : public EndToEndFixture {
   static std::vector<std::string> openFiles(pid_t pid) {
     std::vector<std::string> targets;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
       std::error_code linkError;
       targets.push_back(fs::read_symlink(entry.path(), linkError).string());
     }
@@ -97,13 +98,15 @@ TEST_F(Simulate, TheWholeProgramWithoutKovaSetOrAnyDevice) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   session.pump(50);
 
-  EXPECT_TRUE(outputHas("The simulated unit received 3 commands:\r\n"
-                        "  F=32F0AA49      9999999.997 Hz\r\n"
-                        "  F=2ABB4D86      8388608.000 Hz\r\n"
-                        "  F=FFFFFFAB     50255104.165 Hz\r\n"))
+  EXPECT_TRUE(
+      outputHas("The simulated unit received 3 commands:\r\n"
+                "  F=32F0AA49      9999999.997 Hz\r\n"
+                "  F=2ABB4D86      8388608.000 Hz\r\n"
+                "  F=FFFFFFAB     50255104.165 Hz\r\n"))
       << session.output().substr(session.output().rfind("\x1b[?25h"));
-  EXPECT_TRUE(outputHas("No KOVA.SET here, so the simulation used the example settings "
-                        "(COM 1, 8388608.0 Hz, 2ABB4D86).\r\n"));
+  EXPECT_TRUE(
+      outputHas("No KOVA.SET here, so the simulation used the example settings "
+                "(COM 1, 8388608.0 Hz, 2ABB4D86).\r\n"));
   EXPECT_FALSE(fs::exists(KOVA_E2E_ROOT)) << "nothing made a port tree";
 }
 
@@ -154,7 +157,8 @@ TEST_F(Simulate, CannotGoWithPort) {
       runCommand(KOVA_E2E_BINARY, {"--simulate", "--port", "/dev/null"}, directory_.string());
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 2);
-  EXPECT_EQ(result.err, "kova4: --simulate opens a port of its own, not --port (see kova4 --help)\n");
+  EXPECT_EQ(result.err,
+            "kova4: --simulate opens a port of its own, not --port (see kova4 --help)\n");
   EXPECT_EQ(result.out, "");
 }
 

@@ -96,10 +96,10 @@ TEST_F(Terminals, TrueColourShowsTheVgaColours) {
       int red, green, blue;  // the foreground
     };
     const Expected cells[] = {
-        {2, 8, 0xFF, 0xFF, 0x55},   // title: yellow
-        {5, 50, 0x00, 0xAA, 0x00},  // setup block: green
-        {12, 10, 0xFF, 0xFF, 0x55}, // legend: yellow
-        {19, 8, 0xAA, 0xAA, 0xAA},  // boxes: light grey
+        {2, 8, 0xFF, 0xFF, 0x55},    // title: yellow
+        {5, 50, 0x00, 0xAA, 0x00},   // setup block: green
+        {12, 10, 0xFF, 0xFF, 0x55},  // legend: yellow
+        {19, 8, 0xAA, 0xAA, 0xAA},   // boxes: light grey
     };
     for (const Expected& e : cells) {
       const test::ColouredCell cell = term.cell(e.row, e.column);

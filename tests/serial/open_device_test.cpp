@@ -42,7 +42,8 @@ TEST(OpenDevice, AByIdLinkOpensTheDeviceItNames) {
 TEST(OpenDevice, TakesTheLinkSettingsAndGivesThemBack) {
   test::PtyPair unit;
   const auto platform = std::make_shared<test::RecordingPlatform>();
-  SerialLink serial(noPorts(), [] {}, platform);
+  SerialLink serial(
+      noPorts(), [] {}, platform);
   serial.openDevice(unit.slavePath());
   EXPECT_GE(platform->indexOf("lockExclusive"), 0);
   EXPECT_GE(platform->indexOf("setAttributesNow"), 0);
@@ -51,17 +52,21 @@ TEST(OpenDevice, TakesTheLinkSettingsAndGivesThemBack) {
   serial.close();
   EXPECT_EQ(platform->openDescriptors, 0);
   // The device's own settings are put back and the lines dropped.
-  EXPECT_EQ(platform->countOf("setAttributesNow") + platform->countOf("setAttributesAfterDrain"), 2);
+  EXPECT_EQ(platform->countOf("setAttributesNow") + platform->countOf("setAttributesAfterDrain"),
+            2);
   EXPECT_GE(platform->indexOf("deassertDtr"), 0);
 }
 
 TEST(OpenDevice, FailuresAreTheStopsOfAComPort) {
-  const fs::path dir = fs::temp_directory_path() / ("kova-open-device-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kova-open-device-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "plain") << "not a terminal";
   SerialLink serial(noPorts(), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.openDevice((dir / "absent").string()); }));
-  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.openDevice((dir / "plain").string()); }));
+  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable,
+                        [&] { serial.openDevice((dir / "absent").string()); }));
+  EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable,
+                        [&] { serial.openDevice((dir / "plain").string()); }));
   EXPECT_TRUE(stopsWith(ErrorCode::kDeviceUnavailable, [&] { serial.openDevice(dir.string()); }));
   EXPECT_FALSE(serial.isOpen());
   fs::remove_all(dir);
@@ -72,7 +77,8 @@ TEST(OpenDevice, ADeviceHeldByAnotherProgramIsPermissionDenied) {
   SerialLink first(noPorts(), [] {});
   first.openDevice(unit.slavePath());
   SerialLink second(noPorts(), [] {});
-  EXPECT_TRUE(stopsWith(ErrorCode::kPermissionDenied, [&] { second.openDevice(unit.slavePath()); }));
+  EXPECT_TRUE(
+      stopsWith(ErrorCode::kPermissionDenied, [&] { second.openDevice(unit.slavePath()); }));
   EXPECT_FALSE(second.isOpen());
 }
 

@@ -24,7 +24,7 @@ class PortListing : public ::testing::Test {
     devDir = roots.dev;
 
     sys.addPort("ttyS0", "pnp0/00:04/ttyS0", "4", "serial8250");  // a 16550A
-    for (int slot = 1; slot <= 3; ++slot) {                        // slots without a UART
+    for (int slot = 1; slot <= 3; ++slot) {                       // slots without a UART
       const std::string name = "ttyS" + std::to_string(slot);
       sys.addPort(name, "platform/serial8250/" + name, "0", "serial8250");
     }
@@ -33,7 +33,8 @@ class PortListing : public ::testing::Test {
     usbDevice(kFtdi, "0403", "6001", "FT232R USB UART");
     sys.addPort("ttyACM0", kAcm + "/3-1:1.0", std::nullopt, "cdc_acm");
     usbDevice(kAcm, "2341", "0043", "Arduino Uno");
-    for (const char* name : {"ttyS0", "ttyUSB0", "ttyACM0"}) sys.linkDevice(name, "/nonexistent/pts");
+    for (const char* name : {"ttyS0", "ttyUSB0", "ttyACM0"})
+      sys.linkDevice(name, "/nonexistent/pts");
 
     fs::create_directories(devDir / "serial/by-id");
     byId("usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0", "../../ttyUSB0");
@@ -41,7 +42,8 @@ class PortListing : public ::testing::Test {
     byId("usb-Other_Device-if00", "../../ttyUSB9");  // a port that is not in the table
   }
 
-  void usbDevice(const std::string& path, const char* vendor, const char* product, const char* name) {
+  void usbDevice(const std::string& path, const char* vendor, const char* product,
+                 const char* name) {
     const fs::path device = sysDir / "devices" / path;
     std::ofstream(device / "idVendor") << vendor << "\n";
     std::ofstream(device / "idProduct") << product << "\n";
@@ -76,15 +78,17 @@ TEST_F(PortListing, EveryPortWithItsDriverAndUsbDetails) {
   EXPECT_TRUE(ports[1].onUsb);
   EXPECT_EQ(ports[1].usbId, "2341:0043");
   EXPECT_EQ(ports[1].product, "Arduino Uno");
-  EXPECT_EQ(ports[1].byIdPath,
-            (devDir / "serial/by-id/usb-Arduino__www.arduino.cc__0043_7563331313335-if00").string());
+  EXPECT_EQ(
+      ports[1].byIdPath,
+      (devDir / "serial/by-id/usb-Arduino__www.arduino.cc__0043_7563331313335-if00").string());
 
   EXPECT_EQ(ports[2].comNumber, 3);
   EXPECT_EQ(ports[2].name, "ttyUSB0");
   EXPECT_EQ(ports[2].driver, "ftdi_sio");
   EXPECT_EQ(ports[2].usbId, "0403:6001");
   EXPECT_EQ(ports[2].product, "FT232R USB UART");
-  EXPECT_EQ(ports[2].byIdPath, (devDir / "serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0").string());
+  EXPECT_EQ(ports[2].byIdPath,
+            (devDir / "serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0").string());
 }
 
 TEST_F(PortListing, TheOrderIsThePortTablesOrder) {

@@ -20,7 +20,8 @@ PortTable noPorts() {
 std::string command(int n) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text = "F=";
-  for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(static_cast<unsigned>(n) >> shift) & 0xF];
+  for (int shift = 28; shift >= 0; shift -= 4)
+    text += kHex[(static_cast<unsigned>(n) >> shift) & 0xF];
   return text;
 }
 

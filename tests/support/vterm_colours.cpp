@@ -31,7 +31,9 @@ VtermColours::VtermColours(int rows, int columns) {
   vterm_screen_reset(screen_, 1);
 }
 
-VtermColours::~VtermColours() { vterm_free(vt_); }
+VtermColours::~VtermColours() {
+  vterm_free(vt_);
+}
 
 void VtermColours::feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());

@@ -14,8 +14,8 @@ struct VTermScreen;
 namespace kova::test {
 
 struct CellColour {
-  bool rgb = false;   // written as a 24-bit colour
-  int index = -1;     // the palette index when not; -1 the terminal's default
+  bool rgb = false;  // written as a 24-bit colour
+  int index = -1;    // the palette index when not; -1 the terminal's default
   std::uint8_t red = 0, green = 0, blue = 0;
 };
 
