@@ -3,21 +3,32 @@
 // KOVA.SET in the current directory says everything; the options add modes
 // beside the full-screen program (app/options.h).
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "app/options.h"
+#include "app/port_device.h"
+#include "app/port_hint.h"
+#include "app/port_list_text.h"
+#include "app/simulation_report.h"
+#include "app/terminal_colours.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/controller.h"
+#include "controller/setup_file.h"
 #include "serial/port_table.h"
 #include "serial/serial_link.h"
+#include "serial/simulated_line.h"
 #include "stop/write_all.h"
 
 #ifndef KOVA_SYS_CLASS_TTY
@@ -29,28 +40,53 @@
 
 namespace {
 
-// A standard output that refuses the report has nowhere else to send it.
-void writeStdout(std::string_view text) {
-  kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
+// Row 5 for the simulated unit, in place of a device name.
+constexpr std::string_view kSimulatedPortName = "simulator";
+
+kova::PortTable portTable() {
+  return kova::PortTable(kova::PortTableRoots{KOVA_SYS_CLASS_TTY, KOVA_DEV_DIR});
 }
 
-// The full-screen program on the controlling terminal.
-int runScreen() {
+// A standard stream that refuses the text has nowhere else to send it.
+void writeAll(int fd, std::string_view text) {
+  kova::writeAll(fd, text, [](long) { return false; });
+}
+
+void writeStdout(std::string_view text) {
+  writeAll(STDOUT_FILENO, text);
+}
+void writeStderr(std::string_view text) {
+  writeAll(STDERR_FILENO, text);
+}
+
+std::string userName() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : "";
+}
+
+// How a run of the full-screen program ended.
+struct ScreenRun {
+  int exitCode = 0;
+  int endSignal = 0;  // the signal that asked for the end, 0 for none
+  std::optional<kova::ErrorCode> portFailure;
+  kova::Settings settings;
+};
+
+// The full-screen program on the controlling terminal; nothing when there is none.
+std::optional<ScreenRun> runScreen(const kova::Options& options,
+                                   kova::ControllerEnvironment environment) {
   auto terminal = kova::PosixTerminal::openControlling();
   if (!terminal) {
-    std::fputs("kova4: no controlling terminal; run it from a terminal window or console.\n",
-               stderr);
-    return 1;
+    writeStderr("kova4: no controlling terminal; run it from a terminal window or console.\n");
+    return std::nullopt;
   }
 
-  int exitCode = 0;
-  int endSignal = 0;
+  ScreenRun run;
   {
-    kova::TextConsole console(*terminal);
-    kova::SerialLink link(kova::PortTable(kova::PortTableRoots{KOVA_SYS_CLASS_TTY, KOVA_DEV_DIR}),
-                          [&console] { console.checkBreak(); });
+    kova::TextConsole console(*terminal,
+                              kova::colourModeFor(std::getenv("COLORTERM"), options.palette));
+    kova::SerialLink link(portTable(), [&console] { console.checkBreak(); });
 
-    kova::ControllerEnvironment environment;
     // Redirected means to a file or to any device but this terminal.
     environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
     environment.promptAllowed =
@@ -59,10 +95,12 @@ int runScreen() {
 
     kova::Controller controller(console, link, environment);
     try {
-      exitCode = controller.run();
+      run.exitCode = controller.run();
     } catch (const kova::TerminationRequest& request) {
-      endSignal = request.signal;
+      run.endSignal = request.signal;
     }
+    run.portFailure = controller.portFailure();
+    run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
     } catch (...) {
@@ -70,21 +108,75 @@ int runScreen() {
     console.release();
   }
   terminal->release();
-  terminal.reset();
+  return run;
+}
 
-  if (endSignal != 0) {
-    // End by the signal that asked for the end, now that the terminal is back.
-    std::signal(endSignal, SIG_DFL);
-    std::raise(endSignal);
+// Ends by the signal that asked for the end, now that the terminal is back.
+int endBy(const ScreenRun& run) {
+  if (run.endSignal != 0) {
+    std::signal(run.endSignal, SIG_DFL);
+    std::raise(run.endSignal);
   }
-  return exitCode;
+  return run.exitCode;
+}
+
+// The program against a unit it simulates itself on a pseudo-terminal; the
+// port table and the machine's devices are never looked at.
+int runSimulated(const kova::Options& options) {
+  std::optional<kova::SimulatedLine> line;
+  try {
+    line.emplace();
+  } catch (const std::system_error& error) {
+    writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+    return 1;
+  }
+  kova::ControllerEnvironment environment;
+  environment.portDevice = kova::PortDevice{line->devicePath(), std::string(kSimulatedPortName)};
+  environment.setupFile = options.setup;
+  const bool example = !options.setup && !kova::SetupFile::presentIn(environment.setupDirectory);
+  if (example) environment.setupBytes = std::string(kova::kExampleSetupBytes);
+
+  const std::optional<ScreenRun> run = runScreen(options, environment);
+  if (!run) return 1;
+  line->stop();
+  // The list goes under the screen the program leaves, not over it.
+  if (::isatty(STDOUT_FILENO) == 1) writeStdout(kova::Renderer::belowScreenSequence());
+  writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
+  return endBy(*run);
+}
+
+int runOnPort(const kova::Options& options) {
+  kova::ControllerEnvironment environment;
+  environment.setupFile = options.setup;
+  if (options.port) environment.portDevice = kova::portDeviceAt(*options.port);
+
+  const std::optional<ScreenRun> run = runScreen(options, environment);
+  if (!run) return 1;
+  if (run->portFailure) {
+    // After the report and the key prompt: what the port meant on this machine.
+    const kova::PortRequest request{run->settings.portText, options.port};
+    writeStderr(
+        kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
+  }
+  return endBy(*run);
+}
+
+int listPorts() {
+  const std::vector<kova::PortDescription> ports = portTable().describePorts();
+  if (ports.empty()) {
+    writeStderr("kova4: this machine has no serial port (none in " KOVA_SYS_CLASS_TTY
+                " has a driver); --port DEVICE opens any other terminal device.\n");
+    return 0;
+  }
+  writeStdout(kova::portListText(ports));
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const kova::ParsedOptions parsed =
-      kova::parseOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  const kova::ParsedOptions parsed = kova::parseOptions(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.options) {
     // Nothing is opened and the terminal is untouched.
     std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
@@ -98,8 +190,10 @@ int main(int argc, char** argv) {
     case kova::Mode::kVersion:
       writeStdout("kova4 " + std::string(kova::versionText()) + "\n");
       return 0;
+    case kova::Mode::kListPorts:
+      return listPorts();
     case kova::Mode::kScreen:
-      return runScreen();
+      return options.simulate ? runSimulated(options) : runOnPort(options);
     default:
       break;
   }

@@ -86,6 +86,9 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   }
   if (options.save && options.mode != Mode::kSend) return fail("--save goes with --send");
   if (options.port && options.port->empty()) return fail("--port needs a device");
+  if (options.simulate && options.port) {
+    return fail("--simulate opens a port of its own, not --port");
+  }
   if (options.setup && options.setup->empty()) return fail("--setup needs a file");
   return ParsedOptions{options, {}};
 }

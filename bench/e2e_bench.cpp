@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_unit.h"
@@ -62,6 +64,11 @@ struct Bench {
     SessionOptions o;
     o.binary = KOVA_E2E_BINARY;
     o.directory = directory.string();
+    // The colours follow the caller's terminal: COLORTERM=truecolor measures
+    // the 24-bit colours.
+    if (const char* colorterm = std::getenv("COLORTERM")) {
+      o.environment.push_back(std::string("COLORTERM=") + colorterm);
+    }
     return o;
   }
 };
@@ -70,19 +77,29 @@ struct Bench {
 
 int main() {
   Bench bench;
+  const char* colorterm = std::getenv("COLORTERM");
+  std::printf("colours: %s\n",
+              colorterm != nullptr && (std::string_view(colorterm) == "truecolor" ||
+                                       std::string_view(colorterm) == "24bit")
+                  ? "24-bit VGA (COLORTERM)"
+                  : "the terminal's palette");
   FakeUnit unit(KOVA_E2E_ROOT);
 
   // Start to the full main screen.
   std::vector<double> starts;
+  std::size_t screenBytes = 0;
   for (int run = 0; run < 20; ++run) {
     const auto begin = Clock::now();
     PtySession session(bench.options());
     session.waitForText(21, 8, "└");
     starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
+    session.pump(20);
+    screenBytes = session.outputSize();
     session.type("\x1b");
     session.waitExit();
   }
   std::printf("start to full main screen: median %.2f ms (budget 10 ms)\n", percentile(starts, 0.5));
+  std::printf("bytes to the terminal for the full main screen: %zu\n", screenBytes);
 
   PtySession session(bench.options());
   session.waitForText(21, 8, "└");

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/vga_colours.h"
 
 namespace kova {
 namespace {
@@ -32,9 +33,10 @@ void appendCursorPosition(std::string& out, int row, int column) {
   out += 'H';
 }
 
-// SGR for `attr`, with only the parts that differ from `previous` (all of
-// them, after a reset, when `previous` is unknown).
-void appendSgr(std::string& out, int attr, int previous) {
+// One colour's SGR parameters: `base` + the ANSI number from the palette (30
+// foreground, 40 background, 90 bright foreground), or `rgbIntroducer`
+// (38 or 48) with the VGA values.
+void appendColour(std::string& out, int pcColour, int base, int rgbIntroducer, ColourMode mode) {
   // PC colour number (low three bits) to ANSI colour number: the PC counts
   // 1 blue and 4 red, ANSI 1 red and 4 blue.
   static constexpr int kPcToAnsi[8] = {
@@ -47,6 +49,23 @@ void appendSgr(std::string& out, int attr, int previous) {
       3,  // brown: ANSI yellow
       7,  // light grey: ANSI white
   };
+  if (mode == ColourMode::kTrueColour) {
+    const Rgb& rgb = kVgaColours[static_cast<std::size_t>(pcColour)];
+    out += std::to_string(rgbIntroducer);
+    out += ";2;";
+    out += std::to_string(rgb.red);
+    out += ';';
+    out += std::to_string(rgb.green);
+    out += ';';
+    out += std::to_string(rgb.blue);
+    return;
+  }
+  out += std::to_string(base + kPcToAnsi[pcColour & 0x07]);
+}
+
+// SGR for `attr`, with only the parts that differ from `previous` (all of
+// them, after a reset, when `previous` is unknown).
+void appendSgr(std::string& out, int attr, int previous, ColourMode mode) {
   const bool known = previous != kAttrUnknown;
   const int foreground = attr & 0x0F;
   const int background = (attr >> 4) & 0x07;
@@ -54,24 +73,52 @@ void appendSgr(std::string& out, int attr, int previous) {
 
   out += "\x1b[";
   bool first = true;
-  auto add = [&](int parameter) {
+  auto separate = [&] {
     if (!first) out += ';';
-    out += std::to_string(parameter);
     first = false;
   };
-  if (!known) add(0);
+  if (!known) {
+    separate();
+    out += '0';
+  }
   if (!known || (previous & 0x0F) != foreground) {
+    separate();
     // Dark grey to bright white as the bright colours 90-97, not as bold.
-    add(foreground < 8 ? 30 + kPcToAnsi[foreground] : 90 + kPcToAnsi[foreground - 8]);
+    appendColour(out, foreground, foreground < 8 ? 30 : 90, 38, mode);
   }
   // The background is always set, so a light terminal theme still shows black.
-  if (!known || ((previous >> 4) & 0x07) != background) add(40 + kPcToAnsi[background]);
-  if (known ? ((previous & 0x80) != 0) != blink : blink) add(blink ? 5 : 25);
+  if (!known || ((previous >> 4) & 0x07) != background) {
+    separate();
+    appendColour(out, background, 40, 48, mode);
+  }
+  if (known ? ((previous & 0x80) != 0) != blink : blink) {
+    separate();
+    out += blink ? "5" : "25";
+  }
   out += 'm';
 }
 
-bool fits(TermSize size) {
-  return size.rows >= kRows && size.columns >= kColumns;
+// A cell that shows nothing: a blank glyph on the black background.
+bool isEmptyCell(const Cell& cell) {
+  const bool blankGlyph = cell.ch == ' ' || cell.ch == 0x00 || cell.ch == 0xFF;
+  return blankGlyph && ((cell.attr >> 4) & 0x07) == 0;
+}
+
+bool lastRowEmpty(const ScreenModel& screen) {
+  for (int column = 1; column <= kColumns; ++column) {
+    if (!isEmptyCell(screen.cell(kRows, column))) return false;
+  }
+  return true;
+}
+
+// How many rows of the screen the terminal shows: all 25, or rows 1-24 on a
+// terminal of 24 rows while row 25 (the key-label line, off in the
+// program's flow) holds nothing; 0 when the terminal is too small for that.
+int rowsShown(const ScreenModel& screen, TermSize size) {
+  if (size.columns < kColumns) return 0;
+  if (size.rows >= kRows) return kRows;
+  if (size.rows == kScrollRows && lastRowEmpty(screen)) return kScrollRows;
+  return 0;
 }
 
 bool sameSize(TermSize a, TermSize b) {
@@ -80,7 +127,7 @@ bool sameSize(TermSize a, TermSize b) {
 
 }  // namespace
 
-Renderer::Renderer(bool utf8) : utf8_(utf8) {}
+Renderer::Renderer(bool utf8, ColourMode colours) : utf8_(utf8), colours_(colours) {}
 
 std::string Renderer::update(const ScreenModel& screen, CursorShape shape, int bells,
                              TermSize size) {
@@ -94,7 +141,8 @@ std::string Renderer::update(const ScreenModel& screen, CursorShape shape, int b
       tooSmall_ = false;
       size_ = size;
     }
-    if (fits(size)) {
+    if (const int rows = rowsShown(screen, size); rows != 0) {
+      rows_ = rows;
       drawCells(out, screen);
       placeCursor(out, screen, shape);
     } else {
@@ -124,7 +172,7 @@ void Renderer::drawCells(std::string& out, const ScreenModel& screen) {
     valid_ = true;
     tooSmall_ = false;
   }
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       Cell& shown = shown_[row - 1][column - 1];
@@ -139,13 +187,15 @@ void Renderer::drawCells(std::string& out, const ScreenModel& screen) {
   }
   // Column 80 leaves the terminal at its last column (or pending wrap): put
   // the cursor back on a known cell so nothing can wrap or scroll.
-  if (shownRow_ == 0) moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), kColumns));
+  if (shownRow_ == 0) {
+    moveTo(out, std::min(screen.cursorRow(), rows_), std::min(screen.cursorColumn(), kColumns));
+  }
 }
 
 void Renderer::drawCell(std::string& out, int row, int column, const Cell& cell) {
   moveTo(out, row, column);
   if (cell.attr != shownAttr_) {
-    appendSgr(out, cell.attr, shownAttr_);
+    appendSgr(out, cell.attr, shownAttr_, colours_);
     shownAttr_ = cell.attr;
   }
   if (utf8_) {
@@ -181,7 +231,7 @@ void Renderer::placeCursor(std::string& out, const ScreenModel& screen, CursorSh
     cursorStyle_ = style;
   }
   // The pending-wrap column 81 is shown in column 80.
-  moveTo(out, screen.cursorRow(), std::min(screen.cursorColumn(), kColumns));
+  moveTo(out, std::min(screen.cursorRow(), rows_), std::min(screen.cursorColumn(), kColumns));
   if (!cursorVisible_) out += kShowCursor;
   cursorVisible_ = true;
 }
@@ -213,6 +263,11 @@ std::string Renderer::endSequence(int row, int column) {
   appendCursorPosition(out, row, column);
   out += kShowCursor;
   return out;
+}
+
+std::string Renderer::belowScreenSequence() {
+  // A row beyond the terminal's last is taken as its last.
+  return "\x1b[999;1H\r\n";
 }
 
 std::string Renderer::crashResetSequence() {

@@ -17,17 +17,22 @@ struct TermSize {
   int columns = kColumns;
 };
 
+// How colours are written: as the terminal's own 16 palette colours, or as
+// the VGA's RGB values in 24-bit SGR, which a terminal theme cannot change.
+enum class ColourMode { kPalette, kTrueColour };
+
 // kHalfBlock (insert mode) shows as a block: DECSCUSR has no half-height block.
 enum class CursorShape { kHidden, kUnderline, kHalfBlock };
 
 class Renderer {
  public:
   // utf8: glyphs as UTF-8 code page 437 shapes; otherwise plain ASCII shapes.
-  explicit Renderer(bool utf8);
+  explicit Renderer(bool utf8, ColourMode colours = ColourMode::kPalette);
 
   // Bytes that make the terminal show `screen`, the cursor in `shape` and
-  // `bells` bells. A terminal smaller than 80x25 gets a notice instead, and the
-  // full screen again once it fits.
+  // `bells` bells. A terminal of 80x24 shows rows 1-24 while row 25 is empty.
+  // A terminal smaller than that, or of 24 rows while row 25 holds something,
+  // gets a notice instead, and the screen again once it fits.
   std::string update(const ScreenModel& screen, CursorShape shape, int bells, TermSize size);
   // The terminal's contents are unknown (after a stop and continue): the next
   // update repaints everything.
@@ -39,6 +44,10 @@ class Renderer {
   // Sent at the end: attributes reset, cursor shape reset, cursor shown at its
   // position (`row`, `column` 1-based, on the terminal).
   static std::string endSequence(int row, int column);
+  // After the end: the cursor to a new line below the last row of the
+  // terminal, the screen scrolled up by one row, so text written next
+  // (a program's closing list) stands under the screen instead of on it.
+  static std::string belowScreenSequence();
   // The reset written by the crash handler, where nothing can be computed.
   static std::string crashResetSequence();
 
@@ -50,9 +59,11 @@ class Renderer {
   void showNotice(std::string& out);
 
   bool utf8_;
+  ColourMode colours_;
   bool valid_ = false;     // shown_ is what the terminal shows
   bool tooSmall_ = false;  // the size notice is on the terminal
   TermSize size_;          // of the last update
+  int rows_ = kRows;       // the screen rows the terminal shows: 25, or 24
   std::array<std::array<Cell, kColumns>, kRows> shown_{};
   int shownRow_ = 0, shownColumn_ = 0;  // the terminal's cursor; row 0: unknown
   bool cursorVisible_ = false;          // startSequence hides it

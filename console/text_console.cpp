@@ -8,8 +8,8 @@
 
 namespace kova {
 
-TextConsole::TextConsole(TerminalPort& port)
-    : port_(port), renderer_(port.utf8()), decoder_(port.utf8()), size_(port.size()) {
+TextConsole::TextConsole(TerminalPort& port, ColourMode colours)
+    : port_(port), renderer_(port.utf8(), colours), decoder_(port.utf8()), size_(port.size()) {
   // The screen is taken over as it is: only the cursor is hidden until the
   // first clear or write.
   port_.write(Renderer::startSequence());

@@ -26,7 +26,8 @@ class TextConsole final : public Console, private LineInputHost {
   // ends the wait at once, so this only sets how often an idle program wakes.
   static constexpr int kIdleWaitMs = 250;
 
-  explicit TextConsole(TerminalPort& port);
+  // colours: how the renderer writes the PC colours.
+  explicit TextConsole(TerminalPort& port, ColourMode colours = ColourMode::kPalette);
   ~TextConsole() override;
   TextConsole(const TextConsole&) = delete;
   TextConsole& operator=(const TextConsole&) = delete;

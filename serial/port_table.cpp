@@ -7,16 +7,12 @@
 #include <string_view>
 
 #include "serial/natural_order.h"
+#include "serial/port_entries.h"
 
 namespace kova {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Candidate {
-  std::string name;
-  bool onUsb = false;
-};
 
 // The kernel lists UART slots (ttyS0-ttyS31) whether or not a UART is
 // behind them; their `type` attribute reads 0 (PORT_UNKNOWN) when none is.
@@ -42,10 +38,16 @@ bool isOnUsb(const fs::path& devicePath, const fs::path& sysRoot) {
                      [](const fs::path& part) { return isUsbBusName(part.string()); });
 }
 
-std::vector<Candidate> findCandidates(const fs::path& classTty) {
-  std::vector<Candidate> found;
+}  // namespace
+
+fs::path sysRootOf(const fs::path& classTty) {
   std::error_code rootError;
-  const fs::path sysRoot = fs::weakly_canonical(classTty / ".." / "..", rootError);
+  return fs::weakly_canonical(classTty / ".." / "..", rootError);
+}
+
+std::vector<PortEntry> portEntries(const fs::path& classTty) {
+  std::vector<PortEntry> found;
+  const fs::path sysRoot = sysRootOf(classTty);
   // Stepped with an error code: a directory that cannot be read further ends
   // the list instead of throwing past the program's stops.
   std::error_code error;
@@ -56,22 +58,18 @@ std::vector<Candidate> findCandidates(const fs::path& classTty) {
     if (!fs::exists(device / "driver", linkError) || isEmptyUartSlot(entry.path())) continue;
     const fs::path resolved = fs::canonical(device, linkError);
     if (linkError) continue;
-    found.push_back({entry.path().filename().string(), isOnUsb(resolved, sysRoot)});
+    found.push_back({entry.path().filename().string(), isOnUsb(resolved, sysRoot), resolved});
   }
-  return found;
-}
-
-}  // namespace
-
-std::vector<std::string> PortTable::ports() const {
-  std::vector<Candidate> found = findCandidates(roots_.sysClassTty);
-  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+  std::sort(found.begin(), found.end(), [](const PortEntry& a, const PortEntry& b) {
     if (a.onUsb != b.onUsb) return !a.onUsb;
     return naturalLess(a.name, b.name);
   });
+  return found;
+}
+
+std::vector<std::string> PortTable::ports() const {
   std::vector<std::string> names;
-  names.reserve(found.size());
-  for (Candidate& candidate : found) names.push_back(std::move(candidate.name));
+  for (PortEntry& entry : portEntries(roots_.sysClassTty)) names.push_back(std::move(entry.name));
   return names;
 }
 

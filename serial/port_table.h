@@ -9,6 +9,19 @@
 
 namespace kova {
 
+// What the machine tells about one port, for listing it. Read from sysfs and
+// /dev/serial/by-id; no device is opened.
+struct PortDescription {
+  int comNumber = 0;       // 1 for COM1
+  std::string name;        // "ttyUSB0"
+  std::string devicePath;  // under PortTableRoots::dev
+  std::string driver;      // the bound driver: "ftdi_sio", "serial8250", "port" ...
+  bool onUsb = false;
+  std::string usbId;     // vendor:product, "0403:6001"; empty when unknown or not on USB
+  std::string product;   // the USB device's product name, when it gives one
+  std::string byIdPath;  // the /dev/serial/by-id link to it, when there is one
+};
+
 struct PortTableRoots {
   std::string sysClassTty = "/sys/class/tty";
   std::string dev = "/dev";
@@ -22,6 +35,9 @@ class PortTable {
   std::vector<std::string> ports() const;
   // The device path of COMn (n counted from 1), or "" when there is none.
   std::string devicePath(int comNumber) const;
+  // The ports in the order of ports(), with their drivers and USB details.
+  std::vector<PortDescription> describePorts() const;
+  const PortTableRoots& roots() const { return roots_; }
 
  private:
   PortTableRoots roots_;

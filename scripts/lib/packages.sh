@@ -30,6 +30,12 @@ kova_missing_packages() {
   done
 }
 
+# Whether apt has package lists to install from: a fresh system has none
+# until the first apt-get update.
+kova_have_package_lists() {
+  compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null
+}
+
 # Installs the missing packages of the arguments when running as root;
 # otherwise prints the command that would and fails.
 kova_ensure_packages() {
@@ -42,15 +48,24 @@ kova_ensure_packages() {
   if ((${#missing[@]} == 0)); then
     return 0
   fi
+  local install="apt-get install -y --no-install-recommends ${missing[*]}"
   if ((EUID != 0)); then
     echo "Missing packages: ${missing[*]}" >&2
-    echo "Install them with:" >&2
-    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  su -c 'apt-get update && $install'" >&2
+    if command -v sudo >/dev/null 2>&1; then
+      echo "or, with sudo:" >&2
+      echo "  sudo sh -c 'apt-get update && $install'" >&2
+    fi
     return 1
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  # A fresh machine may have no package lists yet: update once and retry.
+  # A fresh system has no package lists yet; installing would only fail.
+  if ! kova_have_package_lists; then
+    apt-get update </dev/null || return 1
+  fi
+  # Lists that are there but out of date: update once and retry.
   apt-get install -y --no-install-recommends "${missing[@]}" </dev/null && return 0
   apt-get update </dev/null &&
     apt-get install -y --no-install-recommends "${missing[@]}" </dev/null

@@ -74,6 +74,7 @@ TEST(Options, UsageErrors) {
       {{"--save"}, "--save goes with --send"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
+      {{"--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

@@ -23,7 +23,7 @@ using test::ScriptedConsole;
 using test::withoutBoundaries;
 
 SetupBlock exampleSettings() {
-  return SetupBlock{"1", test::kExampleRefHz, "2ABB4D86", test::kExampleWordsPerHz};
+  return SetupBlock{"1", test::kExampleRefHz, "2ABB4D86", test::kExampleWordsPerHz, {}};
 }
 
 std::string rep(int count, char c) {
