@@ -408,6 +408,10 @@ class SlowLinePlatform final : public SerialPlatform {
   }
   int waitWritable(int fd, int timeoutMs) override { return real_->waitWritable(fd, timeoutMs); }
   int outputQueued(int) override { return queuedPolls_-- > 0 ? 11 : 0; }
+  long readSome(int fd, void* data, std::size_t size) override {
+    return real_->readSome(fd, data, size);
+  }
+  int waitReadable(int fd, int timeoutMs) override { return real_->waitReadable(fd, timeoutMs); }
   int discardInput(int fd) override { return real_->discardInput(fd); }
   int discardOutput(int fd) override { return real_->discardOutput(fd); }
   void closeDevice(int fd) override { real_->closeDevice(fd); }
