@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/port_device.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -41,7 +42,7 @@ void writeStdout(std::string_view text) {
 }
 
 // The full-screen program on the controlling terminal.
-int runScreen() {
+int runScreen(const kova::Options& options) {
   auto terminal = kova::PosixTerminal::openControlling();
   if (!terminal) {
     std::fputs("kova4: no controlling terminal; run it from a terminal window or console.\n",
@@ -62,6 +63,8 @@ int runScreen() {
     environment.promptAllowed =
         environment.reportToConsole && terminal->isSameTerminal(STDIN_FILENO);
     environment.writeStdout = writeStdout;
+    environment.setupFile = options.setup;
+    if (options.port) environment.portDevice = kova::portDeviceAt(*options.port);
 
     kova::Controller controller(console, link, environment);
     try {
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
       writeStdout("kova4 " + std::string(kova::versionText()) + "\n");
       return 0;
     case kova::Mode::kScreen:
-      return runScreen();
+      return runScreen(options);
     default:
       break;
   }

@@ -51,8 +51,13 @@ void MainScreen::drawTitleLines() {
 
 void MainScreen::drawSetupBlock(const SetupBlock& setup) {
   moveTo(map::kPortLine.row, map::kSetupColumn);
-  text(map::kPortLine.label);
-  textLine(setup.portText);
+  if (setup.portDevice.empty()) {
+    text(map::kPortLine.label);
+    textLine(setup.portText);
+  } else {
+    text(map::kPortDeviceLabel);
+    textLine(map::fitPortDevice(setup.portDevice));
+  }
 
   moveTo(map::kRangeLine.row, map::kSetupColumn);
   text(map::kRangeLine.label);

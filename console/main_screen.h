@@ -14,6 +14,9 @@ struct SetupBlock {
   std::int32_t refHz = 0;
   std::string_view refWordText;
   double wordsPerHz = 0.0;
+  // A device opened by its path: row 5 names it in place of "COM" and the
+  // port text. Empty: the port text.
+  std::string_view portDevice;
 };
 
 // The working screen: title, setup block, key legend and the three result boxes.

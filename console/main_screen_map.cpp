@@ -14,4 +14,15 @@ std::string boxRowText(const BoxRow& boxRow) {
   return text;
 }
 
+std::string fitPortDevice(std::string_view device) {
+  constexpr std::string_view kDevDirectory = "/dev/";
+  constexpr std::string_view kCut = "..";
+  constexpr auto kWidth = static_cast<std::size_t>(kPortDeviceWidth);
+  if (device.starts_with(kDevDirectory)) device.remove_prefix(kDevDirectory.size());
+  if (device.size() <= kWidth) return std::string(device);
+  std::string fitted(kCut);
+  fitted += device.substr(device.size() - (kWidth - kCut.size()));
+  return fitted;
+}
+
 }  // namespace kova::screen_map

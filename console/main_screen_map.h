@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen_model.h"
+
 namespace kova::screen_map {
 
 struct Place {
@@ -36,6 +38,15 @@ struct SetupLine {
   std::string_view suffix;
 };
 inline constexpr SetupLine kPortLine{5, "Connect Generator to COM", ""};  // port text ends the line
+// Row 5 for a device opened by path: the label, then the device name fitted
+// into the rest of the row (columns 71-80).
+inline constexpr std::string_view kPortDeviceLabel = "Connect Generator to ";
+inline constexpr int kPortDeviceWidth =
+    kColumns - kSetupColumn + 1 - static_cast<int>(kPortDeviceLabel.size());
+// The name of `device` in at most kPortDeviceWidth characters: without a
+// leading "/dev/", and when still too long, ".." and its last characters,
+// which tell adapters and ports apart.
+std::string fitPortDevice(std::string_view device);
 inline constexpr SetupLine kRangeLine{6, "Useful Range: 1Hz - 19MHz ", ""};
 inline constexpr SetupLine kRefFreqLine{7, "Ref Freq:  ", "   Hz "};
 inline constexpr SetupLine kWordLine{8, "'F':        ", "   HEX"};

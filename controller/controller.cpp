@@ -48,6 +48,7 @@ int Controller::run() {
       quitProgram();  // a Ctrl-Break while the link sends its last bytes is a stop
       return 0;
     } catch (const FatalStop& stop) {
+      if (openingPort_ && !stop.isBreak()) portFailure_ = stop.code();
       return FatalEnding(console_, environment_).end(stop, [this] { closeStreamsAfterStop(); });
     }
   } catch (const TerminationRequest&) {
@@ -59,7 +60,13 @@ int Controller::run() {
 // The setup file is read into Settings and stays open.
 void Controller::startUp() {
   boundary_.atStepBoundary();
-  settings_ = readSetupFile(slot_, environment_.setupDirectory);
+  if (environment_.setupBytes) {
+    settings_ = readSetupBytes(slot_, *environment_.setupBytes);
+  } else if (environment_.setupFile) {
+    settings_ = readSetupFileAt(slot_, *environment_.setupFile);
+  } else {
+    settings_ = readSetupFile(slot_, environment_.setupDirectory);
+  }
 }
 
 // The key-label line off, the traps bound, the screen drawn and the link
@@ -81,11 +88,18 @@ void Controller::redrawMainScreen() {
   slot_.close();  // the setup file on the first pass, the link after a help visit
 
   boundary_.atStepBoundary();
-  screen_.drawSetupBlock(
-      {settings_.portText, settings_.refHz, settings_.refWordText, settings_.wordsPerHz});
+  const PortDevice* device = environment_.portDevice ? &*environment_.portDevice : nullptr;
+  screen_.drawSetupBlock({settings_.portText, settings_.refHz, settings_.refWordText,
+                          settings_.wordsPerHz, device ? device->shownName : std::string_view()});
 
   boundary_.atStepBoundary();
-  link_.open(settings_.portText);
+  openingPort_ = true;
+  if (device) {
+    link_.openDevice(device->path);
+  } else {
+    link_.open(settings_.portText);
+  }
+  openingPort_ = false;
   slot_.holdLink(link_);
 
   boundary_.atStepBoundary();

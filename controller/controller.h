@@ -5,6 +5,7 @@
 // fatal stop.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,25 @@
 #include "controller/stream_slot.h"
 #include "controller/trap_boundary.h"
 #include "serial/serial_link.h"
+#include "stop/error_code.h"
 
 namespace kova {
 
+// A serial device opened by its path instead of the setup file's COM port.
+struct PortDevice {
+  std::string path;       // what is opened
+  std::string shownName;  // what row 5 names (fitted into the row)
+};
+
 struct ControllerEnvironment {
   std::string setupDirectory = ".";  // where "KOVA.SET" is looked for
+  // This setup file instead of KOVA.SET in setupDirectory (--setup).
+  std::optional<std::string> setupFile;
+  // A setup file's bytes, read from memory instead of any file.
+  std::optional<std::string> setupBytes;
+  // This device instead of the setup file's COM port; the port text is still
+  // read, but only the device is opened and shown.
+  std::optional<PortDevice> portDevice;
   // Standard input and output are both terminals: a fatal stop prompts for a key.
   bool promptAllowed = true;
   // Standard output is the console's terminal: the fatal report goes through
@@ -38,6 +53,12 @@ class Controller {
   // the stream slot has been closed.
   int run();
 
+  // After run(): the settings read at start-up (all zero when that failed).
+  const Settings& settings() const { return settings_; }
+  // After run(): the stop that ended the run when the serial link's open
+  // raised it ("Bad file name", "Device unavailable", "Permission denied" ...).
+  std::optional<ErrorCode> portFailure() const { return portFailure_; }
+
  private:
   void startUp();
   void redrawMainScreen();
@@ -54,6 +75,8 @@ class Controller {
   EntryLoop entryLoop_;
   StreamSlot slot_;  // the setup file during start-up, the serial link after it
   Settings settings_;
+  bool openingPort_ = false;
+  std::optional<ErrorCode> portFailure_;
 };
 
 }  // namespace kova

@@ -23,4 +23,14 @@ Settings readSetupFile(StreamSlot& slot, const std::string& directory) {
   return readSettings(*slot.setupFile());
 }
 
+Settings readSetupFileAt(StreamSlot& slot, const std::string& path) {
+  slot.holdSetupFile(SetupFile::openPath(path));
+  return readSettings(*slot.setupFile());
+}
+
+Settings readSetupBytes(StreamSlot& slot, std::string bytes) {
+  slot.holdSetupFile(SetupFile::fromBytes(std::move(bytes)));
+  return readSettings(*slot.setupFile());
+}
+
 }  // namespace kova

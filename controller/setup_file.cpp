@@ -91,13 +91,10 @@ bool isSetupFileKind(const struct stat& status) {
   fatalStop(code);
 }
 
-}  // namespace
-
-std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
+// Opens `path`, which stat() described in `status`, and returns the descriptor.
+int openFound(const std::string& path, struct stat& status) {
   // What is not a regular file is refused before it is opened: opening a
   // device or a FIFO can act by itself (a serial port raises its modem lines).
-  struct stat status {};
-  const std::string path = findSetupFile(directory, status);
   if (!isSetupFileKind(status)) fatalStop(ErrorCode::kPathFileAccessError);
 
   // O_NONBLOCK and the second look cover a name replaced in between.
@@ -111,7 +108,28 @@ std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     closeAndStop(fd, ErrorCode::kPermissionDenied);
   }
-  return std::unique_ptr<SetupFile>(new SetupFile(fd, std::string()));
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
+  struct stat status {};
+  const std::string path = findSetupFile(directory, status);
+  return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
+}
+
+std::unique_ptr<SetupFile> SetupFile::openPath(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) fatalStop(openFailure(errno));
+  return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
+}
+
+bool SetupFile::presentIn(const std::string& directory) {
+  struct stat status {};
+  const std::string path = joinPath(directory, kFileName);
+  return ::stat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
+         findOtherCase(directory, kFileName).has_value();
 }
 
 std::unique_ptr<SetupFile> SetupFile::fromBytes(std::string bytes) {

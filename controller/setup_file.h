@@ -27,6 +27,11 @@ class SetupFile {
   // file is refused unopened. Stops with "File not found", "Permission denied"
   // or "Path/File access error".
   static std::unique_ptr<SetupFile> open(const std::string& directory);
+  // Opens the file at `path`, whatever its name, with the same rules and stops.
+  static std::unique_ptr<SetupFile> openPath(const std::string& path);
+  // Whether `directory` holds something that open() would take for the setup
+  // file (in any letter case); nothing is opened.
+  static bool presentIn(const std::string& directory);
   // A setup file whose content is `bytes`, read from memory (tests, fuzzing).
   static std::unique_ptr<SetupFile> fromBytes(std::string bytes);
 
@@ -63,5 +68,9 @@ Settings readSettings(SetupFile& file);
 // Opens the file into the slot, reads the three values and derives refWord
 // and wordsPerHz. The file stays open in the slot.
 Settings readSetupFile(StreamSlot& slot, const std::string& directory);
+// The same for the setup file at `path` (--setup).
+Settings readSetupFileAt(StreamSlot& slot, const std::string& path);
+// The same for a setup file whose content is `bytes`.
+Settings readSetupBytes(StreamSlot& slot, std::string bytes);
 
 }  // namespace kova

@@ -50,6 +50,8 @@ struct SerialLink::State {
   Queues queues;
   bool sentSinceOpen = false;
 
+  // Opens and sets up the device at `path`; the link is open once it returns.
+  void claim(const std::string& path, Queues obtained);
   void close(const std::function<void()>& breakCheck);
 };
 
@@ -78,18 +80,26 @@ void SerialLink::open(std::string_view portText) {
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);
   if (path.empty()) fatalStop(ErrorCode::kDeviceUnavailable);
+  state_->claim(path, std::move(queues));
+}
 
-  // Until `port` is handed to the state, a stop (the break check's included)
-  // releases it on the way out.
-  std::unique_ptr<HeldPort> port = HeldPort::claim(state_->platform, path);
-  port->applyLinkSettings();
-  port->raiseModemLines();
-  port->discardInput();
-  state_->checkBreak();
+void SerialLink::openDevice(const std::string& path) {
+  if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
+  state_->claim(path, obtainQueues());
+}
 
-  state_->port = std::move(port);
-  state_->queues = std::move(queues);
-  state_->sentSinceOpen = false;
+// Until `port` is handed to the state, a stop (the break check's included)
+// releases it on the way out.
+void SerialLink::State::claim(const std::string& path, Queues obtained) {
+  std::unique_ptr<HeldPort> claimed = HeldPort::claim(platform, path);
+  claimed->applyLinkSettings();
+  claimed->raiseModemLines();
+  claimed->discardInput();
+  checkBreak();
+
+  port = std::move(claimed);
+  queues = std::move(obtained);
+  sentSinceOpen = false;
 }
 
 void SerialLink::writeLine(std::string_view text) {

@@ -32,8 +32,12 @@ class SerialLink {
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 
-  // Opens "com" + portText + ":9600,N,8,1,cs0,ds0".
+  // Opens "com" + portText + ":9600,N,8,1,cs0,ds0": COM1 or COM2 of the
+  // port table.
   void open(std::string_view portText);
+  // Opens the terminal device at `path` (a /dev/serial/by-id link, say) with
+  // the same settings and stops, without consulting the port table.
+  void openDevice(const std::string& path);
   // The bytes of `text` and one CR, untranslated.
   void writeLine(std::string_view text);
   // What the unit answers: arriving bytes until `complete` holds for them, at

@@ -21,7 +21,7 @@ using fakes::FakeConsole;
 using fakes::rowText;
 
 SetupBlock exampleSettings() {
-  return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042};
+  return SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042, {}};
 }
 
 std::string rep(int count, char c) {
