@@ -14,6 +14,9 @@
 
 #include "app/options.h"
 #include "app/port_device.h"
+#include "app/script_modes.h"
+#include "app/script_signals.h"
+#include "app/standard_descriptors.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -30,14 +33,36 @@
 
 namespace {
 
-void writeStdout(std::string_view text) {
+void writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text); }
+
+// --send and --status: no terminal is opened, nothing is read from standard
+// input. A signal that asked for the end ends the program by that signal once
+// the port has been given back.
+int runScript(const kova::Options& options) {
+  kova::fillStandardDescriptors();
+  kova::installScriptSignals();
+  const kova::ScriptEnvironment environment{
+      kova::PortTable(kova::PortTableRoots{KOVA_SYS_CLASS_TTY, KOVA_DEV_DIR}), ".",
+      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
+  try {
+    return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                             : kova::runStatus(options, environment);
+  } catch (const kova::TerminationRequest& request) {
+    std::signal(request.signal, SIG_DFL);
+    std::raise(request.signal);
+    return 128 + request.signal;  // reached only while the signal is blocked
   }
 }
 
@@ -97,7 +122,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) {
     // Nothing is opened and the terminal is untouched.
     std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
-    return 2;
+    return kova::kExitUsage;
   }
   const kova::Options& options = *parsed.options;
   switch (options.mode) {
@@ -109,6 +134,9 @@ int main(int argc, char** argv) {
       return 0;
     case kova::Mode::kScreen:
       return runScreen(options);
+    case kova::Mode::kSend:
+    case kova::Mode::kStatus:
+      return runScript(options);
     default:
       break;
   }

@@ -72,6 +72,8 @@ TEST(Options, UsageErrors) {
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
       {{"--save"}, "--save goes with --send"},
+      {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
+      {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
   };
