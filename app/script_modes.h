@@ -29,8 +29,8 @@ enum ExitStatus : int {
 inline constexpr std::chrono::milliseconds kReplyTime{2000};
 
 struct ScriptEnvironment {
-  PortTable table;                  // where the setup file's COM port is looked up
-  std::string setupDirectory = "."; // where KOVA.SET is looked for without --setup
+  PortTable table;                   // where the setup file's COM port is looked up
+  std::string setupDirectory = ".";  // where KOVA.SET is looked for without --setup
   // Called before each byte sent and on each pass of every wait; it throws
   // (TerminationRequest) to end the mode when a signal has asked for that.
   std::function<void()> checkBreak;

@@ -7,7 +7,9 @@
 
 namespace kova {
 
-void installScriptSignals() { signals::install(); }
+void installScriptSignals() {
+  signals::install();
+}
 
 void checkScriptSignals() {
   const TerminalEvents events = signals::take();

@@ -48,8 +48,7 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     const std::string& text = options.sendText;
     if (text.size() + 1 > EntryLoop::kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
     const EntryResult result = evaluateEntry(text + "\r", settings.wordsPerHz);
-    const std::string resultLine =
-        frequencyText(text, result, settings) + "F=" + result.hexText;
+    const std::string resultLine = frequencyText(text, result, settings) + "F=" + result.hexText;
     if (result.badValue) {
       environment.writeErr("kova4: " + resultLine + "\n");
       return kExitBadValue;

@@ -29,10 +29,11 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
       return kExitStop;
     }
     // One figure a line, NAME=value, so that a shell can take them with eval.
-    environment.writeOut("R=" + status->refHzText + "\n" +
-                         "F=" + status->fText + "\n" +
-                         "word=" + status->wordText() + "\n" +
-                         "frequency=" + centihertzText(static_cast<std::int64_t>(status->centihertz)) + "\n");
+    std::string figures = "R=" + status->refHzText + "\n";
+    figures += "F=" + status->fText + "\n";
+    figures += "word=" + status->wordText() + "\n";
+    figures += "frequency=" + centihertzText(static_cast<std::int64_t>(status->centihertz)) + "\n";
+    environment.writeOut(figures);
     return kExitDone;
   });
 }

@@ -25,7 +25,9 @@ std::vector<std::string_view> endedLines(std::string_view bytes) {
   return lines;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

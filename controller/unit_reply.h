@@ -19,9 +19,9 @@ inline constexpr std::string_view kSaveCommand = "E";
 bool replyComplete(std::string_view bytes);
 
 struct UnitStatus {
-  std::string refHzText;  // R as the unit wrote it, in hertz
-  std::string fText;      // F: 16 hexadecimal digits, upper case
-  std::uint32_t word = 0; // the first eight digits of F: the unit's frequency word
+  std::string refHzText;         // R as the unit wrote it, in hertz
+  std::string fText;             // F: 16 hexadecimal digits, upper case
+  std::uint32_t word = 0;        // the first eight digits of F: the unit's frequency word
   std::uint64_t centihertz = 0;  // what the word gives with R: word × R / 2^32
 
   // The eight digits the setup file's third line takes.

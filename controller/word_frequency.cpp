@@ -26,7 +26,9 @@ std::optional<std::uint64_t> roundedQuotient(Uint128 n, std::uint64_t d) {
   return q.quotient + 1;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool allDigits(std::string_view text) {
   for (const char c : text) {
@@ -65,7 +67,8 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
 }
 
 std::uint64_t magnitude(std::int64_t value) {
-  return value < 0 ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
+  return value < 0 ? static_cast<std::uint64_t>(-(value + 1)) + 1
+                   : static_cast<std::uint64_t>(value);
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ constexpr std::size_t kReplyLimit = 512;
   std::abort();
 }
 
-bool upperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool upperHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 void checkStatus(const kova::UnitStatus& status) {
   if (status.fText.size() != 16) fail("F is not 16 digits");

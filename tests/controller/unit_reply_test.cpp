@@ -34,7 +34,8 @@ TEST(UnitReply, WholeOnceAnOkLineHasEnded) {
       {"OK \r", false},
       {"R=1Hz F=0000000000000000\r", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(replyComplete(c.bytes), c.whole) << printableBytes(c.bytes, 99);
+  for (const Case& c : cases)
+    EXPECT_EQ(replyComplete(c.bytes), c.whole) << printableBytes(c.bytes, 99);
 }
 
 TEST(UnitReply, StatusFigures) {
@@ -58,9 +59,9 @@ TEST(UnitReply, StatusLineForms) {
       {"R=50255055Hz F=2abb4d86a0b1c2d3\r\nOK\r", "2ABB4D86A0B1C2D3"},  // CR LF, lower case
       {"R=50255055Hz \t F=0000000000000000\rOK\r", "0000000000000000"},
       {"\nR=1Hz F=FFFFFFFFFFFFFFFF\r\n\r\nOK\r", "FFFFFFFFFFFFFFFF"},  // empty lines pass
-      {"R=50255055HzF=2ABB4D86A0B1C2D3\rOK\r", nullptr},   // no blank
-      {"R=50255055Hz F=2ABB4D86A0B1C2D\rOK\r", nullptr},   // 15 digits
-      {"R=50255055Hz F=2ABB4D86A0B1C2D34\rOK\r", nullptr}, // 17 digits
+      {"R=50255055HzF=2ABB4D86A0B1C2D3\rOK\r", nullptr},               // no blank
+      {"R=50255055Hz F=2ABB4D86A0B1C2D\rOK\r", nullptr},               // 15 digits
+      {"R=50255055Hz F=2ABB4D86A0B1C2D34\rOK\r", nullptr},             // 17 digits
       {"R=50255055Hz F=2ABB4D86A0B1C2DG\rOK\r", nullptr},
       {"R=50255055Hz F=2ABB4D86A0B1C2D3 \rOK\r", nullptr},
       {"R=50255055 Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
@@ -69,9 +70,9 @@ TEST(UnitReply, StatusLineForms) {
       {"R=123456789012Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},  // beyond 10 digits
       {" R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
       {"F=2ABB4D86A0B1C2D3 R=50255055Hz\rOK\r", nullptr},
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\r", nullptr},       // no OK
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\r", nullptr},  // no OK
       {"R=50255055Hz F=2ABB4D86A0B1C2D3\rERR\r", nullptr},
-      {"S\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr}, // a line too many
+      {"S\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},  // a line too many
       {"OK\r", nullptr},
       {"R=50255055Hz F=2ABB4D86A0B1C2D3\0\rOK\r"s, nullptr},
   };

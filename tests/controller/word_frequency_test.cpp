@@ -94,7 +94,7 @@ TEST(SetupFrequency, WorkedValues) {
       {716918150, 838860800},
       {854633033, 1000000000},  // the word of 10 MHz
       {0x6AF9659A, 2100000000},
-      {-85, -99},               // FFFFFFAB, the word of -1 Hz
+      {-85, -99},  // FFFFFFAB, the word of -1 Hz
       {0, 0},
       {85, 99},
   };

@@ -11,9 +11,15 @@
 
 namespace kova::e2e {
 
-bool ScriptResult::exited() const { return status >= 0 && WIFEXITED(status); }
-int ScriptResult::exitCode() const { return exited() ? WEXITSTATUS(status) : -1; }
-int ScriptResult::endSignal() const { return status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+bool ScriptResult::exited() const {
+  return status >= 0 && WIFEXITED(status);
+}
+int ScriptResult::exitCode() const {
+  return exited() ? WEXITSTATUS(status) : -1;
+}
+int ScriptResult::endSignal() const {
+  return status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
 ScriptProcess::ScriptProcess(const std::string& binary, const std::vector<std::string>& args,
                              const std::string& directory, Stdin in, Stdout out) {
@@ -77,7 +83,8 @@ ScriptResult ScriptProcess::finish(int timeoutMs) {
   std::string* into[2] = {&result.out, &result.err};
   // Both pipes end when the program does (a program that forks nothing).
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       ::kill(pid_, SIGKILL);
       break;

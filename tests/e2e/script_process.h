@@ -18,8 +18,8 @@ struct ScriptResult {
   std::string err;
 
   bool exited() const;
-  int exitCode() const;     // -1 unless it exited
-  int endSignal() const;    // the signal that ended it, 0 when none did
+  int exitCode() const;   // -1 unless it exited
+  int endSignal() const;  // the signal that ended it, 0 when none did
 };
 
 enum class Stdin { kClosed, kDevNull };

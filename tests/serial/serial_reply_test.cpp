@@ -21,7 +21,9 @@ using Clock = std::chrono::steady_clock;
 using test::stopsWith;
 
 // A reply is whole once it ends in "OK" CR.
-bool endsInOk(std::string_view bytes) { return bytes.ends_with("OK\r"); }
+bool endsInOk(std::string_view bytes) {
+  return bytes.ends_with("OK\r");
+}
 
 class SerialReply : public ::testing::Test {
  protected:
@@ -94,8 +96,7 @@ TEST_F(SerialReply, EveryByteValueComesThroughUnchanged) {
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   serial.open("1");
   unitSends(all);
-  const Reply reply =
-      serial.readReply([](std::string_view b) { return b.size() == 256; }, 2s);
+  const Reply reply = serial.readReply([](std::string_view b) { return b.size() == 256; }, 2s);
   EXPECT_EQ(reply.end, ReplyEnd::kComplete);
   EXPECT_EQ(reply.bytes, all) << "no CR/LF mapping, no XON/XOFF, no parity marks";
 }
