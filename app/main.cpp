@@ -19,7 +19,10 @@
 #include "app/port_device.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
+#include "app/script_modes.h"
+#include "app/script_signals.h"
 #include "app/simulation_report.h"
+#include "app/standard_descriptors.h"
 #include "app/terminal_colours.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
@@ -62,6 +65,25 @@ void writeStderr(std::string_view text) {
 std::string userName() {
   const passwd* entry = ::getpwuid(::geteuid());
   return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : "";
+}
+
+// --send and --status: no terminal is opened, nothing is read from standard
+// input. A signal that asked for the end ends the program by that signal once
+// the port has been given back.
+int runScript(const kova::Options& options) {
+  kova::fillStandardDescriptors();
+  kova::installScriptSignals();
+  const kova::ScriptEnvironment environment{
+      portTable(), ".",
+      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
+  try {
+    return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                             : kova::runStatus(options, environment);
+  } catch (const kova::TerminationRequest& request) {
+    std::signal(request.signal, SIG_DFL);
+    std::raise(request.signal);
+    return 128 + request.signal;  // reached only while the signal is blocked
+  }
 }
 
 // How a run of the full-screen program ended.
@@ -180,7 +202,7 @@ int main(int argc, char** argv) {
   if (!parsed.options) {
     // Nothing is opened and the terminal is untouched.
     std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
-    return 2;
+    return kova::kExitUsage;
   }
   const kova::Options& options = *parsed.options;
   switch (options.mode) {
@@ -194,9 +216,9 @@ int main(int argc, char** argv) {
       return listPorts();
     case kova::Mode::kScreen:
       return options.simulate ? runSimulated(options) : runOnPort(options);
-    default:
-      break;
+    case kova::Mode::kSend:
+    case kova::Mode::kStatus:
+      return runScript(options);
   }
-  std::fputs("kova4: this mode is not built yet\n", stderr);
-  return 2;
+  return kova::kExitUsage;  // not reached: every mode returns above
 }

@@ -85,6 +85,10 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
   }
   if (options.save && options.mode != Mode::kSend) return fail("--save goes with --send");
+  // In the entry line CR ends an entry and ESC ends the program.
+  if (options.sendText.find_first_of("\r\x1b") != std::string::npos) {
+    return fail("--send takes one entry, without CR or ESC");
+  }
   if (options.port && options.port->empty()) return fail("--port needs a device");
   if (options.simulate && options.port) {
     return fail("--simulate opens a port of its own, not --port");

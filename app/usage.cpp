@@ -18,6 +18,30 @@ first line.
   --simulate      run against a unit simulated by the program itself
   --help          show this help, and end
   --version       show the version, and end
+
+For scripts (no terminal needed; --port and --setup work with both):
+  --send TEXT     send the command for one entry, as typed in the entry
+                  line (hertz, or # and hexadecimal digits), and end;
+                  prints e.g. "10000000 Hz  F=32F0AA49"
+  --save          with --send: then send E, which writes the setting
+                  into the unit's non-volatile memory (it is kept over
+                  power-off); waits up to 2 s for the unit's OK
+  --status        send S and print the unit's reply: R (hertz), F, the
+                  word for the setup file's third line, and the
+                  frequency that word gives with R (to 0.01 Hz); the
+                  setup file is read only for its port, not at all
+                  with --port
+
+Exit status of --send and --status:
+  0  sent (and saved), or status printed
+  1  the entry is above 21000000 Hz: "BAD VALUE!", nothing sent
+  2  a usage error: nothing opened
+  3  a stop of the setup file, the port or the entry, as the full-screen
+     program reports it ("kova4: File not found", "kova4: Permission
+     denied", "kova4: Device unavailable", ...), or no reply or a bad
+     reply from the unit within 2 s (what arrived is shown)
+Messages go to standard error. SIGINT or SIGTERM never cuts a command in
+half: the port is restored and the program ends by that signal.
 )";
 }
 

@@ -60,6 +60,19 @@ class PosixSerialPlatform final : public SerialPlatform {
     const int rc = ::ioctl(fd, TIOCOUTQ, &count);
     return rc < 0 ? -errno : count;
   }
+  long readSome(int fd, void* data, std::size_t size) override {
+    const ssize_t got = ::read(fd, data, size);
+    return got < 0 ? -errno : static_cast<long>(got);
+  }
+  int waitReadable(int fd, int timeoutMs) override {
+    pollfd entry{fd, POLLIN, 0};
+    const int rc = ::poll(&entry, 1, timeoutMs);
+    if (rc < 0) return errno == EINTR ? 0 : -errno;
+    if (rc == 0) return 0;
+    // A hung-up tty reports POLLIN too, but its reads give nothing.
+    if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return -EIO;
+    return 1;
+  }
   int discardInput(int fd) override { return result(::tcflush(fd, TCIFLUSH)); }
   int discardOutput(int fd) override { return result(::tcflush(fd, TCOFLUSH)); }
   void closeDevice(int fd) override { ::close(fd); }

@@ -15,7 +15,7 @@
 namespace kova {
 namespace {
 
-constexpr std::size_t kQueueBytes = 512;
+constexpr std::size_t kQueueBytes = SerialLink::kReplyLimit;
 
 // After the kernel reports its queue empty, the last bytes may still sit in
 // the UART's FIFO or a USB adapter's own buffer, which the kernel does not
@@ -24,8 +24,9 @@ constexpr std::chrono::milliseconds kLastBytePause{20};
 
 // The link's two queues. The kernel's own buffers do the queueing: the
 // transmit queue stages the bytes of a line for one write, and what arrives
-// stays in the kernel until close throws it away, so the receive queue only
-// holds the link's claim on its memory.
+// stays in the kernel until close throws it away or a reply is read (no more
+// than the receive queue's size), so the receive queue only holds the link's
+// claim on its memory.
 struct Queues {
   std::vector<char> transmit;
   std::vector<char> receive;
@@ -124,6 +125,13 @@ void SerialLink::writeLine(std::string_view text) {
   for (char byte : text) put(byte);
   put('\r');
   flush();
+}
+
+Reply SerialLink::readReply(const std::function<bool(std::string_view)>& complete,
+                            std::chrono::milliseconds timeLimit) {
+  if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
+  return kova::readReply(*state_->platform, state_->port->fd(), kReplyLimit, timeLimit, complete,
+                         state_->checkBreak);
 }
 
 void SerialLink::close() {

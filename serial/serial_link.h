@@ -1,15 +1,19 @@
 #pragma once
 
 // The connection to the unit: one serial port at 9600 bit/s 8N1, no flow
-// control, DTR and RTS raised while open. Only sends; bytes go to the kernel
-// without waiting for the line. Every failure is a fatal stop.
+// control, DTR and RTS raised while open. Bytes go to the kernel without
+// waiting for the line. The full-screen program only sends; the script modes
+// also read the unit's reply to a command. Every failure is a fatal stop.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "serial/port_table.h"
+#include "serial/reply_read.h"
 
 namespace kova {
 
@@ -17,6 +21,9 @@ class SerialPlatform;  // the system calls, behind an interface for tests
 
 class SerialLink {
  public:
+  // The most a reply may hold: the link's receive queue.
+  static constexpr std::size_t kReplyLimit = 512;
+
   // checkBreak: the console's check for a pending Ctrl-Break (it may end the program).
   SerialLink(PortTable table, std::function<void()> checkBreak);
   SerialLink(PortTable table, std::function<void()> checkBreak,
@@ -33,6 +40,10 @@ class SerialLink {
   void openDevice(const std::string& path);
   // The bytes of `text` and one CR, untranslated.
   void writeLine(std::string_view text);
+  // What the unit answers: arriving bytes until `complete` holds for them, at
+  // most kReplyLimit bytes, within `timeLimit` (Ctrl-Break checked meanwhile).
+  Reply readReply(const std::function<bool(std::string_view)>& complete,
+                  std::chrono::milliseconds timeLimit);
   // Waits (bounded) for queued bytes to leave, restores the port, drops DTR
   // and RTS, releases it. Does nothing on a closed link.
   void close();

@@ -53,6 +53,13 @@ class SerialPlatform {
   virtual int waitWritable(int fd, int timeoutMs) = 0;
   // TIOCOUTQ: bytes written but not yet sent.
   virtual int outputQueued(int fd) = 0;
+  // One read(2) on the non-blocking descriptor: the count read, -EAGAIN when
+  // nothing is waiting, -EIO when the device went away ...
+  virtual long readSome(int fd, void* data, std::size_t size) = 0;
+  // poll(POLLIN) for at most `timeoutMs`: 1 when bytes are waiting, 0 on
+  // time-out or when a signal arrived, -EIO when the device hung up or
+  // reports an error.
+  virtual int waitReadable(int fd, int timeoutMs) = 0;
   virtual int discardInput(int fd) = 0;   // tcflush TCIFLUSH
   virtual int discardOutput(int fd) = 0;  // tcflush TCOFLUSH
   virtual void closeDevice(int fd) = 0;

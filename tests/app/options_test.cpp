@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace kova {
@@ -72,6 +73,8 @@ TEST(Options, UsageErrors) {
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
       {{"--save"}, "--save goes with --send"},
+      {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
+      {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
       {{"--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
@@ -80,6 +83,21 @@ TEST(Options, UsageErrors) {
     const ParsedOptions parsed = parse(c.args);
     EXPECT_FALSE(parsed.options) << *c.args.begin();
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// What a script writer needs from --help: every exit status, and that --save
+// writes to the unit's memory.
+TEST(Options, HelpListsTheScriptExitStatusesAndWhatSaveDoes) {
+  const std::string help(usageText());
+  for (const char* line : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(help.find("non-volatile memory"), std::string::npos);
+  std::size_t lineStart = 0;
+  for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', lineStart)) {
+    EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
+    lineStart = end + 1;
   }
 }
 

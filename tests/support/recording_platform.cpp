@@ -44,6 +44,16 @@ long RecordingPlatform::writeSome(int fd, const void* data, std::size_t size) {
   return taken;
 }
 
+long RecordingPlatform::readSome(int fd, void* data, std::size_t size) {
+  calls.push_back("readSome");
+  if (const auto failure = failures.find("readSome"); failure != failures.end()) {
+    return -failure->second;
+  }
+  const long got = real_->readSome(fd, data, size);
+  if (got > 0) read.append(static_cast<const char*>(data), static_cast<std::size_t>(got));
+  return got;
+}
+
 int RecordingPlatform::outputQueued(int fd) {
   const int real = pass("outputQueued", real_->outputQueued(fd));
   if (queueAnswers.empty()) return real;

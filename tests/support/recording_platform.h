@@ -27,6 +27,7 @@ class RecordingPlatform : public SerialPlatform {
   // Applied to every getAttributes answer after the first.
   std::function<void(termios&)> readBackFilter;
   std::string written;
+  std::string read;  // every byte readSome handed over
   int openDescriptors = 0;
   // Runs after each recorded call, with its name (a test presses a key there).
   std::function<void(const std::string&)> onCall;
@@ -49,6 +50,10 @@ class RecordingPlatform : public SerialPlatform {
     return pass("waitWritable", real_->waitWritable(fd, timeoutMs));
   }
   int outputQueued(int fd) override;
+  long readSome(int fd, void* data, std::size_t size) override;
+  int waitReadable(int fd, int timeoutMs) override {
+    return pass("waitReadable", real_->waitReadable(fd, timeoutMs));
+  }
   int discardInput(int fd) override { return pass("discardInput", real_->discardInput(fd)); }
   int discardOutput(int fd) override { return pass("discardOutput", real_->discardOutput(fd)); }
   void closeDevice(int fd) override;

@@ -1,0 +1,466 @@
+// --send and --status end to end: the real program run as a script runs it
+// (no controlling terminal, standard input closed, no TERM) against a fake
+// unit that answers "S" and "E". What is checked is what a script sees (its
+// standard output, standard error and exit status) and what the unit
+// receives.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "answering_unit.h"
+#include "e2e_fixture.h"
+#include "script_process.h"
+
+namespace kova::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+constexpr const char* kStatusLines =
+    "R=50255055.0000000\nF=2ABB4D86A0B1C2D3\nword=2ABB4D86\nfrequency=8388599.63\n";
+
+// Whether a script's terminal would get only plain text: no control bytes
+// but the line ends.
+bool plainText(const std::string& text) {
+  for (const char c : text) {
+    if (c != '\n' && (c < 0x20 || c > 0x7E)) return false;
+  }
+  return true;
+}
+
+// The settings of the port's line, as the unit's end of it reads them.
+struct LineModes {
+  termios modes{};
+  explicit LineModes(int fd) { ::tcgetattr(fd, &modes); }
+  bool operator==(const LineModes& other) const {
+    return modes.c_iflag == other.modes.c_iflag && modes.c_oflag == other.modes.c_oflag &&
+           modes.c_cflag == other.modes.c_cflag && modes.c_lflag == other.modes.c_lflag &&
+           cfgetispeed(&modes) == cfgetispeed(&other.modes) &&
+           cfgetospeed(&modes) == cfgetospeed(&other.modes);
+  }
+};
+
+class ScriptModes : public EndToEndFixture {
+ protected:
+  void TearDown() override {
+    unit.reset();
+    EndToEndFixture::TearDown();
+  }
+
+  // The answering unit on COM1; made on first use.
+  AnsweringUnit& answering() {
+    if (!unit) {
+      restart();  // the full-screen runs' plain unit, if any, gives up the tree
+      unit = std::make_unique<AnsweringUnit>(KOVA_E2E_ROOT);
+    }
+    return *unit;
+  }
+
+  ScriptResult run(const std::vector<std::string>& args, Stdin in = Stdin::kClosed,
+                   Stdout out = Stdout::kPipe) {
+    answering();
+    return runScript(KOVA_E2E_BINARY, args, directory_.string(), in, out);
+  }
+
+  std::unique_ptr<ScriptProcess> startScript(const std::vector<std::string>& args) {
+    answering();
+    return std::make_unique<ScriptProcess>(KOVA_E2E_BINARY, args, directory_.string());
+  }
+
+  // What the unit received once the program has ended (its last bytes have arrived).
+  std::string wireAfter(std::size_t expected) {
+    unit->waitWire(expected, expected == 0 ? 100 : 5000);
+    return unit->wire();
+  }
+
+  std::unique_ptr<AnsweringUnit> unit;
+};
+
+// ---- --send ---------------------------------------------------------------
+
+TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
+  struct Case {
+    const char* entry;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"10000000", "10000000 Hz  F=32F0AA49\n"},
+      {"", "0 Hz  F=00000000\n"},  // Enter alone
+      {"-1", "-1 Hz  F=FFFFFFAB\n"},
+      {"0.5", ".5 Hz  F=0000002B\n"},  // as the sent-frequency box shows it
+      {"21000000", "21000000 Hz  F=6AF9659A\n"},
+      // A raw word: the frequency it gives under the setup file's ratio.
+      {"#2ABB4D86", "8388608.00 Hz  F=2ABB4D86\n"},
+      {"#0000FFFF", "-0.01 Hz  F=FFFFFFFF\n"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    unit.reset();
+    const ScriptResult result = run({"--send", c.entry});
+    EXPECT_EQ(result.exitCode(), 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    const std::string command = result.out.substr(result.out.find("F="), 10) + "\r";
+    EXPECT_EQ(wireAfter(11), command);
+    EXPECT_EQ(unit->opens(), 1);
+  }
+}
+
+// The same entries through --send and through the full-screen program's entry
+// line give the same bytes on the wire, rejected entries none.
+TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
+  const std::vector<std::string> entries = {
+      "",          "1",        "8388608",  "10000000", "21000000", "21000001", "-1",
+      "#2ABB4D86", "#",        "#0000FFFF", "#12G4",   " 1 0 0 ",  "0010000000", "&H10",
+      "1.5",       "1E3",      "1D3",      "#8000",    "0.0117",   "-25127552", "12#4",
+      "1e7",       "2.1E7",    "20999999.99", "-0",    ".",        "5%",        "#FFFFFFFF",
+  };
+  writeSetup(kExampleSetupFile);
+  std::vector<std::string> sendWire;
+  std::vector<std::string> hexBox;
+  for (const std::string& entry : entries) {
+    unit.reset();
+    const ScriptResult result = run({"--send", entry});
+    const bool bad = result.exitCode() == 1;
+    ASSERT_TRUE(result.exitCode() == 0 || bad) << entry << ": " << result.err;
+    const std::string& line = bad ? result.err : result.out;
+    hexBox.push_back(line.substr(line.find("F="), line.size() - line.find("F=") - 1));
+    sendWire.push_back(wireAfter(bad ? 0 : 11));
+  }
+  unit.reset();
+
+  PtySession& session = startMain();
+  std::size_t before = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE("entry \"" + entries[i] + "\"");
+    // A box that shows the same text as before changes nothing to wait for;
+    // the bytes on the wire tell when the entry is done.
+    session.type(entries[i] + "\r");
+    ASSERT_TRUE(session.waitForText(20, 43, hexBox[i] + " ")) << screen().dump();
+    unit_->waitBytes(before + sendWire[i].size(), sendWire[i].empty() ? 50 : 5000);
+    const std::string& wire = unit_->received();
+    EXPECT_EQ(wire.substr(before), sendWire[i]);
+    before = wire.size();
+  }
+  session.type(kEsc);
+  EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST_F(ScriptModes, BadValueIsReportedAndNothingIsSent) {
+  writeSetup(kExampleSetupFile);
+  const ScriptResult result = run({"--send", "21000001"});
+  EXPECT_EQ(result.exitCode(), 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "kova4: 21000001 Hz  F=BAD VALUE!\n");
+  EXPECT_EQ(wireAfter(0), "");
+  EXPECT_EQ(unit->opens(), 0) << "the port is not even opened";
+}
+
+TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> setup;  // none: no KOVA.SET
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no setup file", std::nullopt, {"--send", "1"}, "File not found"},
+      {"--setup names nothing", kExampleSetupFile, {"--send", "1", "--setup", "absent.set"},
+       "File not found"},
+      {"--setup names a directory", kExampleSetupFile, {"--send", "1", "--setup", "."},
+       "Path/File access error"},
+      {"two values", "1\r\n8388608\r\n", {"--send", "1"}, "Input past end of file"},
+      {"LF line ends", "1\n8388608.0\n2ABB4D86\n", {"--send", "1"}, "Input past end of file"},
+      {"zero reference", "1\r\n0\r\n2ABB4D86\r\n", {"--send", "1"}, "Division by zero"},
+      {"zero word", "1\r\n8388608\r\n0\r\n", {"--send", "1"}, "Division by zero"},
+      {"port text 3", "3\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Bad file name"},
+      {"COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Device unavailable"},
+      {"--port names nothing", kExampleSetupFile, {"--send", "1", "--port", "absent-port"},
+       "Device unavailable"},
+      {"--port names a file", kExampleSetupFile, {"--send", "1", "--port", "KOVA.SET"},
+       "Device unavailable"},
+      {"word out of range", kExampleSetupFile, {"--send", "-30000000"}, "Overflow"},
+      {"number too large", kExampleSetupFile, {"--send", "1E400"}, "Overflow"},
+      {"type mark", kExampleSetupFile, {"--send", "70000%"}, "Type mismatch"},
+      {"entry too long", kExampleSetupFile, {"--send", std::string(32767, '1')}, "Out of string space"},
+      {"status, no setup file", std::nullopt, {"--status"}, "File not found"},
+      {"status, COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--status"},
+       "Device unavailable"},
+      {"status, --port names nothing", std::nullopt, {"--status", "--port", "absent-port"},
+       "Device unavailable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(directory_ / "KOVA.SET");
+    if (c.setup) writeSetup(*c.setup);
+    unit.reset();
+    const ScriptResult result = run(c.args);
+    EXPECT_EQ(result.exitCode(), 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "kova4: "s + c.message + "\n");
+    EXPECT_EQ(wireAfter(0), "");
+  }
+}
+
+TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
+  writeSetup(kExampleSetupFile);
+  answering();
+  const int other = ::open(unit->devicePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--send", "1"}, std::vector<std::string>{"--status"}}) {
+    const ScriptResult result = run(args);
+    EXPECT_EQ(result.exitCode(), 3) << args[0];
+    EXPECT_EQ(result.err, "kova4: Permission denied\n") << args[0];
+  }
+  ::close(other);
+  EXPECT_EQ(wireAfter(0), "");
+}
+
+TEST_F(ScriptModes, PortAndSetupOptions) {
+  // Line 1 names a port the machine lacks: with --port it is read, not used.
+  std::ofstream(directory_ / "unit-a.set", std::ios::binary) << "2\r\n8388608.0\r\n2ABB4D86\r\n";
+  const std::string device = answering().devicePath();
+  const ScriptResult sent =
+      run({"--send", "10000000", "--setup", "unit-a.set", "--port", device});
+  EXPECT_EQ(sent.exitCode(), 0) << sent.err;
+  EXPECT_EQ(sent.out, "10000000 Hz  F=32F0AA49\n");
+  EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");
+
+  // --status with --port needs no setup file at all.
+  unit.reset();
+  const ScriptResult status = run({"--status", "--port", answering().devicePath()});
+  EXPECT_EQ(status.exitCode(), 0) << status.err;
+  EXPECT_EQ(status.out, kStatusLines);
+}
+
+// From cron: no terminal, standard input closed or empty, even standard
+// output closed. Nothing the program prints may end up on the port.
+TEST_F(ScriptModes, NoTerminalAndClosedStreams) {
+  writeSetup(kExampleSetupFile);
+  for (const Stdin in : {Stdin::kClosed, Stdin::kDevNull}) {
+    unit.reset();
+    const ScriptResult sent = run({"--send", "10000000"}, in);
+    EXPECT_EQ(sent.exitCode(), 0) << sent.err;
+    EXPECT_EQ(sent.out, "10000000 Hz  F=32F0AA49\n");
+    EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");
+    const ScriptResult status = run({"--status"}, in);
+    EXPECT_EQ(status.exitCode(), 0) << status.err;
+    EXPECT_EQ(status.out, kStatusLines);
+  }
+  unit.reset();
+  const ScriptResult closed = run({"--send", "10000000"}, Stdin::kClosed, Stdout::kClosed);
+  EXPECT_EQ(closed.exitCode(), 0) << closed.err;
+  EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");
+  unit->waitWire(12, 200);
+  EXPECT_EQ(unit->wire(), "F=32F0AA49\r") << "the result line went to the port";
+}
+
+// ---- --save ---------------------------------------------------------------
+
+TEST_F(ScriptModes, SaveSendsEAfterTheCommandAndWaitsForOk) {
+  writeSetup(kExampleSetupFile);
+  const ScriptResult result = run({"--send", "10000000", "--save"});
+  EXPECT_EQ(result.exitCode(), 0) << result.err;
+  EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\nsaved in the unit\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(wireAfter(13), "F=32F0AA49\rE\r");
+}
+
+TEST_F(ScriptModes, SaveWithoutOkIsAStopButTheCommandWasSent) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"silent", "", "kova4: no reply to E within 2 s\n"},
+      {"cut short", "O", "kova4: reply to E cut short (no OK within 2 s): \"O\" (1 bytes)\n"},
+      {"other words", "ERR\r",
+       "kova4: reply to E cut short (no OK within 2 s): \"ERR\\r\" (4 bytes)\n"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit.reset();
+    answering().answerSave(c.answer);
+    const ScriptResult result = run({"--send", "10000000", "--save"});
+    EXPECT_EQ(result.exitCode(), 3);
+    EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(wireAfter(13), "F=32F0AA49\rE\r");
+  }
+}
+
+// ---- --status -------------------------------------------------------------
+
+TEST_F(ScriptModes, StatusPrintsTheFiguresOfTheReply) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"as the unit answers", kStatusAnswer, kStatusLines},
+      {"CR LF line ends, lower-case digits", "R=50255055Hz F=32f0aa4900000000\r\nOK\r\n",
+       "R=50255055\nF=32F0AA4900000000\nword=32F0AA49\nfrequency=9999990.02\n"},
+      {"word 0", "R=50255055Hz F=0000000000000000\rOK\r",
+       "R=50255055\nF=0000000000000000\nword=00000000\nfrequency=0.00\n"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit.reset();
+    answering().answerStatus(c.answer);
+    const ScriptResult result = run({"--status"});
+    EXPECT_EQ(result.exitCode(), 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(wireAfter(2), "S\r");
+  }
+}
+
+TEST_F(ScriptModes, StatusDiscardsWhatWasWaitingOnTheLine) {
+  writeSetup(kExampleSetupFile);
+  answering().send("R=1Hz F=FFFFFFFFFFFFFFFF\rOK\r");  // stale, from before the program
+  const ScriptResult result = run({"--status"});
+  EXPECT_EQ(result.exitCode(), 0) << result.err;
+  EXPECT_EQ(result.out, kStatusLines);
+}
+
+// No reply, a reply cut short, garbage, a flood: each ends within the time
+// limit or the byte limit, with what arrived shown as plain text.
+TEST_F(ScriptModes, StatusWithoutAGoodReply) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::string flood;  // instead of the answer, bytes without end
+    const char* err;    // nullptr: only checked to be plain text
+  };
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+  const Case cases[] = {
+      {"silent", "", "", "kova4: no reply to S within 2 s\n"},
+      {"cut short", "R=50255055Hz F=2ABB", "",
+       "kova4: reply to S cut short (no OK within 2 s): \"R=50255055Hz F=2ABB\" (19 bytes)\n"},
+      {"status line without OK", "R=50255055Hz F=2ABB4D86A0B1C2D3\r", "",
+       "kova4: reply to S cut short (no OK within 2 s): "
+       "\"R=50255055Hz F=2ABB4D86A0B1C2D3\\r\" (32 bytes)\n"},
+      {"garbage, then OK", "\x1b[2J\x07hello\x7f\xff\rOK\r", "",
+       "kova4: reply to S not understood: \"\\x1B[2J\\x07hello\\x7F\\xFF\\rOK\\r\" (16 bytes)\n"},
+      {"F too short", "R=50255055Hz F=2ABB4D86\rOK\r", "",
+       "kova4: reply to S not understood: \"R=50255055Hz F=2ABB4D86\\rOK\\r\" (27 bytes)\n"},
+      {"flood of text", "", "R=", nullptr},
+      {"flood of every byte", "", everyByte, nullptr},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit.reset();
+    answering().answerStatus(c.answer);
+    if (!c.flood.empty()) unit->floodOnCommand(c.flood);
+    const ScriptResult result = run({"--status"});
+    EXPECT_EQ(result.exitCode(), 3);
+    EXPECT_EQ(result.out, "");
+    if (c.err != nullptr) {
+      EXPECT_EQ(result.err, c.err);
+    } else {
+      EXPECT_TRUE(result.err.starts_with("kova4: reply to S too long (no OK in 512 bytes): \""))
+          << result.err;
+      EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n")) << result.err;
+    }
+    EXPECT_TRUE(plainText(result.err)) << result.err;
+    EXPECT_EQ(wireAfter(2), "S\r");
+  }
+}
+
+// ---- signals --------------------------------------------------------------
+
+// SIGTERM while --save waits for OK, SIGINT while --status waits for its
+// reply: the commands went out whole, the program ends by the signal, and the
+// port's settings are as they were before it.
+TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
+  struct Case {
+    int signal;
+    std::vector<std::string> args;
+    std::string wire;
+  };
+  const Case cases[] = {
+      {SIGTERM, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r"},
+      {SIGINT, {"--status"}, "S\r"},
+      {SIGHUP, {"--status"}, "S\r"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.signal));
+    unit.reset();
+    answering().answerStatus("");
+    unit->answerSave("");
+    const LineModes before(unit->masterFd());
+    std::unique_ptr<ScriptProcess> process = startScript(c.args);
+    ASSERT_TRUE(unit->waitWire(c.wire.size()));
+    process->signal(c.signal);
+    const ScriptResult result = process->finish();
+    EXPECT_EQ(result.endSignal(), c.signal) << result.status << " " << result.err;
+    EXPECT_EQ(unit->wire(), c.wire);
+    EXPECT_TRUE(LineModes(unit->masterFd()) == before) << "the port's settings were not restored";
+  }
+}
+
+// A line that takes no byte (its buffer full, a unit that stopped reading):
+// SIGTERM during the wait for room sends nothing of the command.
+TEST_F(ScriptModes, SignalWhileTheLineIsFullSendsNoHalfCommand) {
+  writeSetup(kExampleSetupFile);
+  answering().pause();
+  const int filler = ::open(unit->devicePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  // Filled once the line takes nothing even after the kernel has had time to
+  // move what it holds into the unit's side of the buffer.
+  const std::string block(4096, 'x');
+  std::size_t filled = 0;
+  for (int refusals = 0; refusals < 3;) {
+    const ssize_t taken = ::write(filler, block.data(), block.size());
+    if (taken > 0) {
+      filled += static_cast<std::size_t>(taken);
+      refusals = 0;
+    } else {
+      ++refusals;
+      ::usleep(50000);
+    }
+  }
+  ::close(filler);
+  const LineModes before(unit->masterFd());
+
+  std::unique_ptr<ScriptProcess> process = startScript({"--send", "10000000"});
+  ::usleep(300000);  // it opens the port and waits for room; when it gets there does not matter
+  process->signal(SIGTERM);
+  const ScriptResult result = process->finish();
+  EXPECT_EQ(result.endSignal(), SIGTERM) << result.status << " " << result.err;
+  EXPECT_EQ(result.out, "");
+
+  unit->resume();
+  ASSERT_TRUE(unit->waitWire(filled));
+  unit->waitWire(filled + 1, 200);
+  const std::string wire = unit->wire();
+  EXPECT_EQ(wire.find_first_not_of('x'), std::string::npos)
+      << "bytes of the command reached the line: " << wire.substr(wire.find_first_not_of('x'));
+  EXPECT_EQ(wire.size(), filled);
+  EXPECT_TRUE(LineModes(unit->masterFd()) == before) << "the port's settings were not restored";
+}
+
+}  // namespace
+}  // namespace kova::e2e
