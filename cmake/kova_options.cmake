@@ -47,6 +47,11 @@ function(kova_set_options target)
     # inlined at -O2 and above (GCC bug 105329, fixed in GCC 13).
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm")
+    # GCC notes that 32-bit ARM passes some arguments unlike GCC before 7.1;
+    # all code of a build comes from the one compiler.
+    target_compile_options(${target} PRIVATE -Wno-psabi)
+  endif()
   if(KOVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
