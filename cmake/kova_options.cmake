@@ -47,6 +47,10 @@ function(kova_set_options target)
     # inlined at -O2 and above (GCC bug 105329, fixed in GCC 13).
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # File names of call sites (__builtin_FILE) relative to the source tree: a
+  # build does not depend on where the tree lies, so a package is the same
+  # from every checkout.
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm")
     # GCC notes that 32-bit ARM passes some arguments unlike GCC before 7.1;
     # all code of a build comes from the one compiler.
