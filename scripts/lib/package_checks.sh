@@ -54,7 +54,7 @@ kova_check_contents() {
   listing=$(dpkg-deb --contents "$deb")
   files=$(awk '$1 ~ /^-/ {print $6}' <<<"$listing" | sort)
   if [[ $files != "$(printf '%s\n' "${kova_package_files[@]}" | sort)" ]]; then
-    kova_fail "files are:" $files || ok=1
+    kova_fail "files are:" "$(tr '\n' ' ' <<<"$files")" || ok=1
   fi
   [[ -z $(awk '$2 != "root/root"' <<<"$listing") ]] || kova_fail "entries not owned by root" || ok=1
   grep -q '^-rwxr-xr-x .* \./usr/bin/kova4$' <<<"$listing" || kova_fail "usr/bin/kova4 is not 0755" || ok=1
@@ -91,7 +91,7 @@ kova_check_elf() {
     [[ -z $needed ]] || kova_fail "shared libraries without a Depends: $needed" || ok=1
     ! readelf -lW "$binary" | grep -q 'INTERP' || kova_fail "asks for a dynamic loader" || ok=1
   else
-    [[ -z $(tr ' ' '\n' <<<"$needed" | grep -Ev '^(libc\.so\.6|ld-linux.*|)$') ]] ||
+    ! tr ' ' '\n' <<<"$needed" | grep -Eqv '^(libc\.so\.6|ld-linux.*|)$' ||
       kova_fail "shared libraries beyond the C library: $needed" || ok=1
   fi
   if [[ $arch == armhf ]]; then
@@ -108,9 +108,8 @@ kova_check_elf() {
 # kova_check_runs BINARY ARCH VERSION: --version natively or under qemu.
 kova_check_runs() {
   local binary=$1 arch=$2 version=$3 ok=0 runner output
-  local IFS='|'
-  local runners=(${kova_runners[$arch]})
-  unset IFS
+  local runners=()
+  IFS='|' read -r -a runners <<<"${kova_runners[$arch]}"
   ((${#runners[@]} > 0)) || runners=("")
   for runner in "${runners[@]}"; do
     # shellcheck disable=SC2086  # the runner is a command with its options
