@@ -98,7 +98,7 @@ int main() {
     session.type("\x1b");
     session.waitExit();
   }
-  std::printf("start to full main screen: median %.2f ms (budget 10 ms)\n", percentile(starts, 0.5));
+  std::printf("start to full main screen: median %.2f ms (budget 2 ms)\n", percentile(starts, 0.5));
   std::printf("bytes to the terminal for the full main screen: %zu\n", screenBytes);
 
   PtySession session(bench.options());
@@ -145,7 +145,7 @@ int main() {
               percentile(enterToPort, 0.5) / 1000.0);
   std::printf("bytes per shown result: median %.0f, max %.0f (budget 256)\n",
               percentile(resultBytes, 0.5), percentile(resultBytes, 1.0));
-  std::printf("peak resident memory: %ld KiB (budget 4096 KiB)\n", peakRssKiB(session.pid()));
+  std::printf("peak resident memory: %ld KiB (budget 2048 KiB)\n", peakRssKiB(session.pid()));
 
   session.type("\x1b");
   session.waitExit();

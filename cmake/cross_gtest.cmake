@@ -11,6 +11,9 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 
+# Our customization header comes before GoogleTest's own (see the header).
+include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/gtest_custom)
+
 # SYSTEM keeps our warning flags from reaching into the GoogleTest headers.
 add_subdirectory(${KOVA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 

@@ -9,6 +9,35 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_definitions(_FILE_OFFSET_BITS=64)
 endif()
 
+# How the program links the C and C++ runtime (kova_link_program below):
+#   shared          the system's shared libraries (the default)
+#   static-runtime  libstdc++ and libgcc linked in, the C library shared
+#   static          fully static: no shared library and no dynamic loader
+set(KOVA_LINK shared CACHE STRING "How the program links the runtime: shared, static-runtime or static")
+set_property(CACHE KOVA_LINK PROPERTY STRINGS shared static-runtime static)
+if(NOT KOVA_LINK MATCHES "^(shared|static-runtime|static)$")
+  message(FATAL_ERROR "KOVA_LINK is '${KOVA_LINK}'; use shared, static-runtime or static")
+endif()
+if(KOVA_SANITIZE AND NOT KOVA_LINK STREQUAL "shared")
+  message(FATAL_ERROR "KOVA_SANITIZE needs KOVA_LINK=shared: the sanitizer runtimes are shared libraries")
+endif()
+
+# Links the executable <target> as KOVA_LINK says. The tests keep the
+# default: their libraries (libvterm) may exist only as shared objects.
+function(kova_link_program target)
+  if(KOVA_LINK STREQUAL "static-runtime")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  elseif(KOVA_LINK STREQUAL "static")
+    target_link_options(${target} PRIVATE -static)
+    if(KOVA_WERROR)
+      # The C library warns at link time about each function that would load
+      # its shared parts at run time (user and host lookups, iconv, dlopen);
+      # such a call has no place in a static program.
+      target_link_options(${target} PRIVATE LINKER:--fatal-warnings)
+    endif()
+  endif()
+endfunction()
+
 function(kova_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
@@ -17,6 +46,15 @@ function(kova_set_options target)
     # GCC 12 reports a false overlap in std::string's _M_replace when it is
     # inlined at -O2 and above (GCC bug 105329, fixed in GCC 13).
     target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  # File names of call sites (__builtin_FILE) relative to the source tree: a
+  # build does not depend on where the tree lies, so a package is the same
+  # from every checkout.
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "arm")
+    # GCC notes that 32-bit ARM passes some arguments unlike GCC before 7.1;
+    # all code of a build comes from the one compiler.
+    target_compile_options(${target} PRIVATE -Wno-psabi)
   endif()
   if(KOVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

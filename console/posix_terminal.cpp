@@ -1,18 +1,17 @@
 #include "console/posix_terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
+#include "console/locale_charset.h"
 #include "console/signals.h"
 #include "stop/write_all.h"
 
@@ -20,11 +19,9 @@ namespace kova {
 
 namespace {
 
-bool localeIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+bool environmentIsUtf8() {
+  return localeIsUtf8(LocaleVariables{std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                      std::getenv("LANG")});
 }
 
 }  // namespace
@@ -38,7 +35,7 @@ std::unique_ptr<PosixTerminal> PosixTerminal::openControlling() {
     return nullptr;
   }
   signals::install();
-  std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(fd, saved, localeIsUtf8()));
+  std::unique_ptr<PosixTerminal> terminal(new PosixTerminal(fd, saved, environmentIsUtf8()));
   terminal->enterRawMode();
   return terminal;
 }

@@ -5,6 +5,9 @@
 #   cross-aarch64  number and controller tests, 64-bit ARM, under qemu
 #   cross-armhf    the same for 32-bit hard-float ARM
 #   fuzz           libFuzzer targets built with clang, then a short run of each
+#   package        the amd64, arm64 and armhf packages (scripts/package.sh), each
+#                  checked and its program run; the number and controller tests
+#                  of the ARMv6 build the armhf package holds, on an emulated ARM1176
 # Every stage runs even when an earlier one failed; the last line counts them.
 #
 # Usage: scripts/test.sh [--werror] [STAGE...]
@@ -16,15 +19,17 @@ set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=SCRIPTDIR/lib/packages.sh
 source "$repo/scripts/lib/packages.sh"
+# shellcheck source=SCRIPTDIR/lib/package_checks.sh
+source "$repo/scripts/lib/package_checks.sh"
 
-all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz)
+all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz package)
 werror=OFF
 stages=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
-    ci | ci-debug | cross-aarch64 | cross-armhf | fuzz) stages+=("$arg") ;;
+    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    ci | ci-debug | cross-aarch64 | cross-armhf | fuzz | package) stages+=("$arg") ;;
     *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [STAGE...])" >&2; exit 2 ;;
   esac
 done
@@ -106,9 +111,23 @@ fuzz_stage() {
   return "$status"
 }
 
+# Build the three packages and check each; then the tests of the ARMv6 build.
+package_stage() {
+  local options=() status=0 version arch
+  [[ $werror == ON ]] && options=(--werror)
+  scripts/package.sh "${options[@]}" || return 1
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package-amd64/CMakeCache.txt)
+  for arch in amd64 arm64 armhf; do
+    kova_check_package "dist/kova4_${version}_${arch}.deb" "$arch" "$version" || status=1
+  done
+  preset_stage cross-armv6 || status=1
+  return "$status"
+}
+
 for name in "${stages[@]}"; do
   case $name in
     fuzz) stage fuzz fuzz_stage ;;
+    package) stage package package_stage ;;
     *) stage "$name" preset_stage "$name" ;;
   esac
 done

@@ -1,5 +1,6 @@
 # The part of a cross build that every Debian cross toolchain shares; the
-# including file sets kova_triple, CMAKE_SYSTEM_PROCESSOR and kova_qemu.
+# including file sets kova_triple, CMAKE_SYSTEM_PROCESSOR and kova_qemu (the
+# emulator command, options included).
 # Programs built here, the tests included, run on the build machine through
 # qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)

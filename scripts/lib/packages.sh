@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2034  # the arrays are for the scripts that source this
 # Debian 12 packages the build needs, and the helper that installs the
-# missing ones. Sourced by scripts/run.sh and scripts/test.sh.
+# missing ones. Sourced by the scripts in scripts/.
 
 # What configuring the default preset and building the program take. The
 # test packages are here because the default preset configures the tests too.
@@ -10,13 +10,21 @@ KOVA_BUILD_PACKAGES=(
   googletest libgtest-dev libgmock-dev libvterm-dev
 )
 
+# What scripts/package.sh takes: the compilers of the three packages (the
+# tests are not built there) and dpkg-deb.
+KOVA_PACKAGE_PACKAGES=(
+  cmake g++ make dpkg
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross     # arm64
+  g++-arm-linux-gnueabi libc6-dev-armel-cross     # armhf: ARMv6 code, linked static
+)
+
 # Everything scripts/test.sh runs on top of that.
 KOVA_TEST_PACKAGES=(
   "${KOVA_BUILD_PACKAGES[@]}"
+  "${KOVA_PACKAGE_PACKAGES[@]}"
   clang libclang-rt-14-dev                        # libFuzzer (libclang_rt.fuzzer)
   qemu-user                                       # runs the cross-built tests
-  g++-aarch64-linux-gnu libc6-dev-arm64-cross
-  g++-arm-linux-gnueabihf libc6-dev-armhf-cross
+  g++-arm-linux-gnueabihf libc6-dev-armhf-cross   # the armhf cross tests
   tmux                                            # end-to-end tests
 )
 
