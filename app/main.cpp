@@ -3,7 +3,6 @@
 // KOVA.SET in the current directory says everything; the options add modes
 // beside the full-screen program (app/options.h).
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -62,9 +61,20 @@ void writeStderr(std::string_view text) {
   writeAll(STDERR_FILENO, text);
 }
 
+// The login name for the dialout hint, from the environment: the password
+// database would need the C library's shared modules in a static program.
+// A name with other characters than a portable user name has is not shown.
 std::string userName() {
-  const passwd* entry = ::getpwuid(::geteuid());
-  return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : "";
+  for (const char* variable : {"USER", "LOGNAME"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view name(value);
+    const bool portable = name.find_first_not_of(
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+                          std::string_view::npos;
+    return portable && name.front() != '-' ? std::string(name) : std::string();
+  }
+  return "";
 }
 
 // --send and --status: no terminal is opened, nothing is read from standard
