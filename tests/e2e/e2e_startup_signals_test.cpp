@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,20 +18,13 @@
 #include <thread>
 
 #include "e2e_fixture.h"
+#include "same_modes.h"
 
 namespace kova::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
-
-bool sameModes(const termios& a, const termios& b) {
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
-      a.c_lflag != b.c_lflag) {
-    return false;
-  }
-  return std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
-}
 
 std::string signalName(int sig) {
   switch (sig) {
