@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -147,7 +148,46 @@ int main() {
               percentile(resultBytes, 0.5), percentile(resultBytes, 1.0));
   std::printf("peak resident memory: %ld KiB (budget 2048 KiB)\n", peakRssKiB(session.pid()));
 
+  // A 200 KB paste of one control sequence, then a key: the key is still
+  // answered at once, and the paste costs no memory.
+  const std::string kilobyte = [] {
+    std::string k;
+    while (k.size() < 1024) k += "1;";
+    return k;
+  }();
+  {
+    const auto pasted = Clock::now();
+    session.type("\x1b[");
+    for (int k = 0; k < 200; ++k) session.type(kilobyte);
+    session.type("m");
+    const auto typed = Clock::now();
+    const std::size_t before = session.outputSize();
+    session.type("7");
+    session.waitFor([&] { return session.outputSize() > before; }, 5000);
+    std::printf("key after a 200 KB sequence: echoed %.3f ms after it, %.1f ms after the paste began\n",
+                micros(session.lastOutputAt() - typed) / 1000.0,
+                micros(session.lastOutputAt() - pasted) / 1000.0);
+    std::printf("peak resident memory after the paste: %ld KiB (budget 4096 KiB)\n",
+                peakRssKiB(session.pid()));
+  }
   session.type("\x1b");
   session.waitExit();
+
+  // SIGTERM half way through a 200 KB paste (an unfinished sequence). No
+  // more is typed after it: the pseudo-terminal would fill once the program has ended.
+  {
+    PtySession paste(bench.options());
+    paste.waitForText(21, 8, "└");
+    paste.type("\x1b[");
+    for (int k = 0; k < 100; ++k) paste.type(kilobyte);
+    const auto killed = Clock::now();
+    paste.signal(SIGTERM);
+    const int status = paste.waitExit(5000);
+    // The screen is given back (its last output) just before the process ends.
+    std::printf("SIGTERM after 100 KB of a paste: screen given back %.3f ms after the signal, ended by %s\n",
+                micros(paste.lastOutputAt() - killed) / 1000.0,
+                status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? "SIGTERM"
+                                                                                  : "something else");
+  }
   return 0;
 }

@@ -9,29 +9,12 @@
 namespace kova {
 namespace {
 
-constexpr char kEsc = '\x1b';
-
-// What the bytes at the front of the pending input make.
-struct Decoded {
-  enum Kind { kPartial, kKey, kDrop };
-  Kind kind = kPartial;
-  std::size_t length = 0;  // bytes it takes; the rest is decoded again
-  KeyEvent event{};
-  const ExpandedSequence* sequence = nullptr;  // the table row it matched, if any
-};
-
-Decoded partialInput() {
-  return Decoded{};
-}
-Decoded keyOf(std::size_t length, KeyEvent event) {
-  return {Decoded::kKey, length, std::move(event)};
-}
-Decoded dropOf(std::size_t length) {
-  return {Decoded::kDrop, length, {}};
-}
-Decoded keyOrDrop(std::size_t length, std::optional<KeyEvent> event) {
-  return event ? keyOf(length, std::move(*event)) : dropOf(length);
-}
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr unsigned char kStC1 = 0x9C;  // ST as a C1 control
+constexpr unsigned char kBackslash = '\\';
 
 // ECMA-48 byte classes of a control sequence. Parameter and intermediate
 // bytes (0x20-0x3F) are taken in any order, so that no byte of a malformed
@@ -43,48 +26,18 @@ bool isFinal(unsigned char c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
-unsigned char byteAt(std::string_view p, std::size_t i) {
-  return static_cast<unsigned char>(p[i]);
+// The byte after ESC that opens a control string: OSC ], DCS P, SOS X, PM ^, APC _.
+bool isStringIntroducer(unsigned char c) {
+  return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_';
 }
 
-// One UTF-8 character at the front of `s` (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-struct Utf8Char {
-  bool partial = false;
-  std::size_t length = 1;             // bytes taken; a bad byte is not taken
-  std::optional<char32_t> codePoint;  // none: invalid, dropped
-};
-
-Utf8Char decodeUtf8(std::string_view s) {
-  const unsigned char lead = byteAt(s, 0);
-  std::size_t continuation = 0;
-  char32_t cp = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
-  if (lead < 0x80) return {false, 1, lead};
-  if (lead < 0xC2) return {};
-  if (lead < 0xE0) {
-    continuation = 1;
-    cp = lead & 0x1F;
-  } else if (lead < 0xF0) {
-    continuation = 2;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead < 0xF5) {
-    continuation = 3;
-    cp = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return {};
-  }
-  for (std::size_t i = 1; i <= continuation; ++i) {
-    if (i >= s.size()) return {true, 0, std::nullopt};
-    const unsigned char c = byteAt(s, i);
-    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return {false, i, std::nullopt};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return {false, continuation + 1, cp};
+// A C1 control (0x80-0x9F) is ESC and the byte 0x40 below it. Those that
+// open a sequence (CSI, SS3) or a string start it as their ESC forms do; the
+// others stand for nothing.
+bool isIntroducerC1(char32_t c) {
+  if (c < 0x80 || c > 0x9F) return false;
+  const auto fe = static_cast<unsigned char>(c - 0x40);
+  return fe == '[' || fe == 'O' || isStringIntroducer(fe);
 }
 
 // A typed character beyond ASCII: its code page 437 code. Characters whose
@@ -96,127 +49,310 @@ std::optional<KeyEvent> cp437Key(char32_t codePoint) {
   return charKey(static_cast<char>(*code));
 }
 
-// Input that does not start with ESC.
-Decoded decodeText(std::string_view p, bool utf8) {
-  const unsigned char first = byteAt(p, 0);
-  if (first < 0x80) return keyOf(1, byteKeyEvent(first));
-  if (!utf8) return keyOf(1, charKey(static_cast<char>(first)));
-  const Utf8Char u = decodeUtf8(p);
-  if (u.partial) return partialInput();
-  return u.codePoint ? keyOrDrop(u.length, cp437Key(*u.codePoint)) : dropOf(u.length);
+void pushAlt(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (std::optional<KeyEvent> alt = altKeyEvent(byte)) out.push_back(std::move(*alt));
 }
 
-// A sequence of the table that is, or may become, the pending input.
-std::optional<Decoded> matchTable(std::string_view p) {
+// What the table makes of a pending sequence.
+struct TableMatch {
+  enum Kind { kNone, kPrefix, kKey };
+  Kind kind = kNone;
+  const ExpandedSequence* row = nullptr;
+};
+
+TableMatch matchTable(std::string_view bytes) {
   const auto& rows = expandedKeySequences();
-  const auto it = std::lower_bound(rows.begin(), rows.end(), p,
-                                   [](const ExpandedSequence& row, std::string_view bytes) {
-                                     return std::string_view(row.bytes) < bytes;
+  const auto it = std::lower_bound(rows.begin(), rows.end(), bytes,
+                                   [](const ExpandedSequence& row, std::string_view b) {
+                                     return std::string_view(row.bytes) < b;
                                    });
-  if (it == rows.end() || !std::string_view(it->bytes).starts_with(p)) return std::nullopt;
-  if (it->bytes.size() > p.size()) return partialInput();
-  Decoded front = keyOf(p.size(), pcKeyEvent(it->key, it->modifiers));
-  front.sequence = &*it;
-  return front;
-}
-
-// ESC [ or ESC O not in the table: taken up to its final byte and dropped. A
-// byte that cannot belong to a sequence ends it early and is decoded again;
-// right after the ESC [ or ESC O that makes them Alt-[ or Alt-O.
-Decoded decodeControlSequence(std::string_view p) {
-  std::size_t i = 2;
-  while (i < p.size() && isInside(byteAt(p, i))) ++i;
-  if (i == p.size()) return partialInput();
-  if (isFinal(byteAt(p, i))) return dropOf(i + 1);
-  if (i == 2) return keyOrDrop(2, altKeyEvent(byteAt(p, 1)));
-  return dropOf(i);
-}
-
-// The Linux console's ESC [ [ x, always four bytes.
-Decoded decodeLinuxFunctionKey(std::string_view p) {
-  if (p.size() == 3) return partialInput();
-  return dropOf(isFinal(byteAt(p, 3)) ? 4 : 3);
-}
-
-// ESC and one key: Alt with it. A character beyond ASCII has no Alt code;
-// it is taken whole and dropped.
-Decoded decodeAlt(std::string_view p, bool utf8) {
-  const unsigned char key = byteAt(p, 1);
-  if (key < 0x80) return keyOrDrop(2, altKeyEvent(key));
-  if (!utf8) return dropOf(2);
-  const Utf8Char u = decodeUtf8(p.substr(1));
-  return u.partial ? partialInput() : dropOf(1 + u.length);
-}
-
-Decoded decodeFront(std::string_view p, bool utf8);
-
-// ESC ESC: an ESC before a sequence or key adds Alt to it (rxvt, xterm's
-// metaSendsEscape). A third ESC makes the first a lone Esc.
-Decoded decodeMeta(std::string_view p, bool utf8) {
-  if (p.size() > 2 && p[2] == kEsc) return keyOf(1, charKey(kEsc));
-  Decoded inner = decodeFront(p.substr(1), utf8);
-  if (inner.kind == Decoded::kPartial) return inner;
-  inner.length += 1;
-  if (inner.sequence)
-    inner.event = pcKeyEvent(inner.sequence->key, inner.sequence->modifiers | kAlt);
-  return inner;
-}
-
-Decoded decodeFront(std::string_view p, bool utf8) {
-  if (p[0] != kEsc) return decodeText(p, utf8);
-  if (p.size() == 1) return partialInput();
-  if (p[1] == kEsc) return decodeMeta(p, utf8);
-  if (std::optional<Decoded> known = matchTable(p)) return *known;
-  if (p[1] == '[' && p.size() > 2 && p[2] == '[') return decodeLinuxFunctionKey(p);
-  if (p[1] == '[' || p[1] == 'O') return decodeControlSequence(p);
-  return decodeAlt(p, utf8);
-}
-
-// A partial input that waited kEscapeWaitMs: a lone ESC is the Esc key (two
-// of them two Esc keys), ESC [ and ESC O are Alt-[ and Alt-O, anything longer
-// is an unfinished sequence and dropped.
-Decoded resolveTimedOut(std::string_view p) {
-  if (p[0] == kEsc && p.size() <= 2) {
-    if (p.size() == 1 || p[1] == kEsc) return keyOf(1, charKey(kEsc));
-    return keyOrDrop(2, altKeyEvent(byteAt(p, 1)));
-  }
-  return dropOf(p.size());
+  if (it == rows.end() || !std::string_view(it->bytes).starts_with(bytes)) return {};
+  if (it->bytes.size() > bytes.size()) return {TableMatch::kPrefix, nullptr};
+  return {TableMatch::kKey, &*it};
 }
 
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<KeyEvent>& out) {
-  // One byte at a time, so a sequence split across reads decodes as if read whole.
-  for (const char byte : bytes) {
-    if (pending_.empty()) pendingSince_ = nowMs;
-    pending_.push_back(byte);
-    if (resolve(out, false) && !pending_.empty()) pendingSince_ = nowMs;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    while (!take(byte, out)) {
+    }
   }
+  if (!bytes.empty()) lastByteMs_ = nowMs;
 }
 
 void KeyDecoder::elapse(std::int64_t nowMs, std::vector<KeyEvent>& out) {
-  if (!pending_.empty() && nowMs - pendingSince_ >= kEscapeWaitMs) resolve(out, true);
+  if (state_ == State::kGround || nowMs - lastByteMs_ < kEscapeWaitMs) return;
+  switch (state_) {
+    case State::kEscape:  // Esc, and Esc again for the ESC before it
+      out.push_back(charKey(static_cast<char>(kEsc)));
+      if (meta_) out.push_back(charKey(static_cast<char>(kEsc)));
+      break;
+    case State::kSequence:  // ESC [ and ESC O alone are Alt-[ and Alt-O
+      if (heldLength_ == 2 && !meta_ && !c1_) pushAlt(static_cast<unsigned char>(held_[1]), out);
+      break;
+    case State::kIntroducer:  // Alt-], Alt-P, Alt-X, Alt-^, Alt-_
+      if (!meta_) pushAlt(introducer_, out);
+      break;
+    default:  // anything unfinished is dropped
+      break;
+  }
+  reset();
 }
 
 int KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
-  if (pending_.empty()) return -1;
-  const std::int64_t left = pendingSince_ + kEscapeWaitMs - nowMs;
+  if (state_ == State::kGround) return -1;
+  const std::int64_t left = lastByteMs_ + kEscapeWaitMs - nowMs;
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, kEscapeWaitMs));
 }
 
-bool KeyDecoder::resolve(std::vector<KeyEvent>& out, bool timedOut) {
-  bool consumed = false;
-  while (!pending_.empty()) {
-    Decoded front = decodeFront(pending_, utf8_);
-    if (front.kind == Decoded::kPartial) {
-      if (!timedOut) break;
-      front = resolveTimedOut(pending_);
-    }
-    if (front.kind == Decoded::kKey) out.push_back(std::move(front.event));
-    pending_.erase(0, front.length);
-    consumed = true;
+bool KeyDecoder::take(unsigned char byte, std::vector<KeyEvent>& out) {
+  ++steps_;
+  switch (state_) {
+    case State::kGround:
+      return takeGround(byte, out);
+    case State::kUtf8:
+      return takeUtf8(byte, out);
+    case State::kEscape:
+      return takeEscape(byte, out);
+    case State::kSequence:
+      return takeSequence(byte, out);
+    case State::kSkip:
+      // A byte that cannot belong to a sequence ends it early and is decoded again.
+      if (isInside(byte)) return true;
+      reset();
+      return isFinal(byte);
+    case State::kMouse:
+      // The report's bytes are 32 and up; a control code cannot be one of them.
+      if (byte < 0x20) {
+        reset();
+        return false;
+      }
+      if (--mouseLeft_ == 0) reset();
+      return true;
+    case State::kIntroducer:
+      // A byte right after the introducer: a string, this byte its first.
+      startString(introducer_ == ']' ? StringKind::kOsc : StringKind::kOther);
+      return false;
+    case State::kString:
+      return takeString(byte);
+    case State::kStringEscape:
+      if (byte == kBackslash) {
+        reset();
+        return true;
+      }
+      // An ESC inside a string starts nothing: the string goes on.
+      state_ = State::kString;
+      return false;
   }
-  return consumed;
+  return true;
+}
+
+bool KeyDecoder::takeGround(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+    return true;
+  }
+  if (byte < 0x80) {
+    out.push_back(byteKeyEvent(byte));
+  } else if (isIntroducerC1(byte)) {
+    startC1(byte);
+  } else if (!utf8_) {
+    out.push_back(charKey(static_cast<char>(byte)));
+  } else {
+    startUtf8(byte, false);  // a byte that starts no character is dropped
+  }
+  return true;
+}
+
+bool KeyDecoder::startUtf8(unsigned char lead, bool afterEscape) {
+  // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (lead < 0xC2 || lead >= 0xF5) return false;
+  if (lead < 0xE0) {
+    utf8Left_ = 1;
+    codePoint_ = lead & 0x1F;
+  } else if (lead < 0xF0) {
+    utf8Left_ = 2;
+    codePoint_ = lead & 0x0F;
+    if (lead == 0xE0) utf8Low_ = 0xA0;   // overlong
+    if (lead == 0xED) utf8High_ = 0x9F;  // surrogates
+  } else {
+    utf8Left_ = 3;
+    codePoint_ = lead & 0x07;
+    if (lead == 0xF0) utf8Low_ = 0x90;   // overlong
+    if (lead == 0xF4) utf8High_ = 0x8F;  // above U+10FFFF
+  }
+  state_ = State::kUtf8;
+  afterEscape_ = afterEscape;
+  return true;
+}
+
+bool KeyDecoder::takeUtf8(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte < utf8Low_ || byte > utf8High_) {
+    reset();  // a broken character is dropped; the byte that broke it is decoded again
+    return false;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  utf8Low_ = 0x80;
+  utf8High_ = 0xBF;
+  if (--utf8Left_ > 0) return true;
+  const char32_t codePoint = codePoint_;
+  const bool afterEscape = afterEscape_;
+  reset();
+  if (isIntroducerC1(codePoint)) {
+    startC1(codePoint);
+  } else if (!afterEscape) {
+    if (std::optional<KeyEvent> key = cp437Key(codePoint)) out.push_back(std::move(*key));
+  }
+  // Alt with a character beyond ASCII has no code: taken whole and dropped.
+  return true;
+}
+
+bool KeyDecoder::takeEscape(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (byte == kEsc) {
+    // ESC ESC: an ESC before a sequence or key adds Alt to it (rxvt, xterm's
+    // metaSendsEscape). A third ESC makes the first a lone Esc.
+    if (meta_) out.push_back(charKey(static_cast<char>(kEsc)));
+    meta_ = true;
+    return true;
+  }
+  if (byte == '[' || byte == 'O') {
+    held_[0] = static_cast<char>(kEsc);
+    held_[1] = static_cast<char>(byte);
+    heldLength_ = 2;
+    state_ = State::kSequence;
+    return true;
+  }
+  if (isStringIntroducer(byte)) {
+    introducer_ = byte;
+    state_ = State::kIntroducer;
+    return true;
+  }
+  if (byte < 0x80) {  // ESC and one key: Alt with it
+    pushAlt(byte, out);
+    reset();
+    return true;
+  }
+  if (isIntroducerC1(byte)) {  // the ESC before it stands for nothing
+    reset();
+    startC1(byte);
+    return true;
+  }
+  reset();
+  if (utf8_) startUtf8(byte, true);
+  return true;
+}
+
+// While the held bytes are a proper prefix of a table row the sequence is
+// held; once no row can match, ECMA-48 decides where it ends and it is dropped.
+bool KeyDecoder::takeSequence(unsigned char byte, std::vector<KeyEvent>& out) {
+  if (heldLength_ < kMaxSequenceBytes) {
+    held_[heldLength_] = static_cast<char>(byte);
+    const TableMatch match = matchTable(std::string_view(held_.data(), heldLength_ + 1));
+    if (match.kind == TableMatch::kKey) {
+      const std::uint8_t modifiers = match.row->modifiers | (meta_ ? kAlt : kNoModifier);
+      out.push_back(pcKeyEvent(match.row->key, modifiers));
+      reset();
+      return true;
+    }
+    if (match.kind == TableMatch::kPrefix) {
+      ++heldLength_;
+      return true;
+    }
+  }
+  const std::size_t after = heldLength_ - 2;  // bytes after ESC [ or ESC O
+  if (after == 1 && held_[1] == '[' && held_[2] == '[') {
+    // The Linux console's ESC [ [ x, always four bytes.
+    reset();
+    return isFinal(byte);
+  }
+  if (isInside(byte)) {
+    state_ = State::kSkip;
+    heldLength_ = 0;
+    return true;
+  }
+  if (isFinal(byte)) {
+    // CSI M right after the introducer is an X10 mouse report: three raw bytes follow.
+    const bool mouse = after == 0 && held_[1] == '[' && byte == 'M';
+    reset();
+    if (mouse) {
+      state_ = State::kMouse;
+      mouseLeft_ = 3;
+    }
+    return true;
+  }
+  // A byte that cannot belong to a sequence ends it early and is decoded
+  // again; right after ESC [ or ESC O that makes them Alt-[ or Alt-O.
+  if (after == 0 && !c1_) pushAlt(static_cast<unsigned char>(held_[1]), out);
+  reset();
+  return false;
+}
+
+// A string ends at ST (ESC \ or the C1 ST) and an OSC also at BEL; CAN and
+// SUB cancel it. Everything else in it is dropped.
+bool KeyDecoder::takeString(unsigned char byte) {
+  if (stringUtf8Left_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      const bool st = stringAfterC2_ && byte == kStC1;  // U+009C
+      --stringUtf8Left_;
+      stringAfterC2_ = false;
+      if (st) reset();
+      return true;
+    }
+    stringUtf8Left_ = 0;
+    stringAfterC2_ = false;
+  }
+  switch (byte) {
+    case kEsc:
+      state_ = State::kStringEscape;
+      return true;
+    case kCan:
+    case kSub:
+    case kStC1:
+      reset();
+      return true;
+    case kBel:
+      if (stringKind_ == StringKind::kOsc) reset();
+      return true;
+    default:
+      break;
+  }
+  if (utf8_ && byte >= 0xC2 && byte < 0xF5) {
+    stringUtf8Left_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    stringAfterC2_ = byte == 0xC2;
+  }
+  return true;
+}
+
+void KeyDecoder::startC1(char32_t control) {
+  const auto fe = static_cast<unsigned char>(control - 0x40);
+  if (fe == '[' || fe == 'O') {
+    held_[0] = static_cast<char>(kEsc);
+    held_[1] = static_cast<char>(fe);
+    heldLength_ = 2;
+    c1_ = true;
+    state_ = State::kSequence;
+  } else {
+    startString(fe == ']' ? StringKind::kOsc : StringKind::kOther);
+  }
+}
+
+void KeyDecoder::startString(StringKind kind) {
+  state_ = State::kString;
+  stringKind_ = kind;
+  stringUtf8Left_ = 0;
+  stringAfterC2_ = false;
+}
+
+void KeyDecoder::reset() {
+  state_ = State::kGround;
+  meta_ = false;
+  c1_ = false;
+  afterEscape_ = false;
+  heldLength_ = 0;
 }
 
 }  // namespace kova

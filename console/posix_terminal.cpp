@@ -64,8 +64,9 @@ void PosixTerminal::enterRawMode() {
   // A read returns at once with whatever has arrived, possibly nothing.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(fd_, TCSANOW, &raw);
+  // Armed first: a crash signal between the two still finds the way back.
   signals::armCrashRestore(fd_, saved_, crashReset_);
+  ::tcsetattr(fd_, TCSANOW, &raw);
 }
 
 void PosixTerminal::write(std::string_view bytes) {
@@ -143,9 +144,10 @@ void PosixTerminal::resume() {
 void PosixTerminal::release() {
   if (released_) return;
   released_ = true;
-  signals::disarmCrashRestore();
-  // After a hangup nothing waits to be drained; the modes are put back all the same.
+  // After a hangup nothing waits to be drained; the modes are put back all the
+  // same. Disarmed only then: a crash signal before it still restores them.
   ::tcsetattr(fd_, hungUp_ ? TCSANOW : TCSADRAIN, &saved_);
+  signals::disarmCrashRestore();
 }
 
 bool PosixTerminal::isSameTerminal(int otherFd) const {

@@ -88,24 +88,53 @@ void setHandler(int sig, void (*handler)(int), int flags) {
   ::sigaction(sig, &action, nullptr);
 }
 
+bool ignoredByParent(int sig) {
+  struct sigaction current {};
+  return ::sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_IGN;
+}
+
+constexpr int kEventSignals[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
+// Crashes, and the other signals whose default action ends the process at once.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,
+                                 SIGSYS,  SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM};
+
 }  // namespace
 
+// Until the handlers are in place the signals act as the parent left them:
+// by default SIGTERM and SIGHUP end the process before its terminal is
+// raw, and nothing needs restoring. What the parent changed is settled here:
+// - SIGTERM or SIGHUP that the parent ignores (nohup, a shell's trap '') stay
+//   ignored. Caught from here on, one sent in the first milliseconds would be
+//   lost and a later one obeyed; ignored, it is ignored at every moment, and a
+//   terminal that goes away still ends the program (PosixTerminal::lostTerminal).
+// - A signal the parent left blocked is unblocked once its handler is in
+//   place, so one sent before arrives now instead of never.
 void install() {
   if (gPipe[0] >= 0) return;
   if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     gPipe[0] = gPipe[1] = -1;
   }
-  for (const int sig : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP}) {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int sig : kEventSignals) {
     setHandler(sig, onSignal, SA_RESTART);
+    sigaddset(&handled, sig);
+  }
+  for (const int sig : kEndSignals) {
+    if (ignoredByParent(sig)) continue;
+    setHandler(sig, onSignal, SA_RESTART);
+    sigaddset(&handled, sig);
   }
   setHandler(SIGPIPE, SIG_IGN, 0);
-  // Crashes, and the other signals whose default action ends the process at
-  // once: the terminal is restored, then the signal ends the process as it would have.
-  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGXCPU,
-                        SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM}) {
+  // The terminal is restored, then the signal ends the process as it would have.
+  for (const int sig : kCrashSignals) {
     setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
+    sigaddset(&handled, sig);
   }
   std::set_terminate(onTerminate);
+  ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 int wakeFd() { return gPipe[0]; }

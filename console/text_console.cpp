@@ -106,15 +106,16 @@ void TextConsole::release() {
 
 void TextConsole::readArrivedKeys() {
   handleEvents();
-  char buffer[512];
-  const std::int64_t now = port_.nowMs();
+  char buffer[4096];
   decoded_.clear();
   for (;;) {
     const std::size_t got = port_.read(buffer, sizeof buffer);
     if (got == 0) break;
-    decoder_.feed(std::string_view(buffer, got), now, decoded_);
+    decoder_.feed(std::string_view(buffer, got), port_.nowMs(), decoded_);
+    // A paste that goes on and on still lets a signal end the program at once.
+    handleEvents();
   }
-  decoder_.elapse(now, decoded_);
+  decoder_.elapse(port_.nowMs(), decoded_);
   for (const KeyEvent& key : decoded_) routeKey(key);
 }
 

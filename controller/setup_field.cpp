@@ -21,8 +21,10 @@ constexpr int kNul = 0x00;
 
 enum class FieldKind { kText, kNumber };
 
-// Takes the bytes of one field from the file and counts them against the
-// field's byte limit, so a field that never ends stops early and clearly.
+// Takes the bytes of one field from the file and counts the bytes it stores
+// against the field's byte limit, so memory stays bounded and a field that
+// never ends stops clearly. Bytes it skips or drops cost nothing; the file's
+// end still ends the read.
 class FieldReader {
  public:
   explicit FieldReader(SetupFile& file) : file_(file) {}
@@ -38,10 +40,11 @@ class FieldReader {
  private:
   int peek() { return file_.peekByte(); }
 
-  int take() {
-    if (peek() < 0) return -1;
-    if (++taken_ > SetupFile::kFieldByteLimit) fatalStop(ErrorCode::kOutOfStringSpace);
-    return file_.takeByte();
+  int take() { return file_.takeByte(); }
+
+  static void store(std::string& text, char byte) {
+    if (text.size() >= SetupFile::kFieldByteLimit) fatalStop(ErrorCode::kOutOfStringSpace);
+    text += byte;
   }
 
   void skipSpaces() {
@@ -75,7 +78,7 @@ class FieldReader {
         finishAfterBlankOrQuote();
         break;
       }
-      if (byte != kNul) text += static_cast<char>(byte);
+      if (byte != kNul) store(text, static_cast<char>(byte));
     }
     return text;
   }
@@ -90,7 +93,7 @@ class FieldReader {
     for (int byte = peek(); byte >= 0; byte = peek()) {
       take();
       if (byte == kLineFeed) {
-        if (kind == FieldKind::kNumber) text += '\n';
+        if (kind == FieldKind::kNumber) store(text, '\n');
         afterLineFeed = true;
         continue;
       }
@@ -106,13 +109,12 @@ class FieldReader {
         finishAfterBlankOrQuote();
         break;
       }
-      text += static_cast<char>(byte);
+      store(text, static_cast<char>(byte));
     }
     return text;
   }
 
   SetupFile& file_;
-  std::size_t taken_ = 0;
 };
 
 // Leading spaces and tabs go; a value that then opens with a double quote

@@ -18,8 +18,9 @@ class StreamSlot;
 class SetupFile {
  public:
   static constexpr const char* kFileName = "KOVA.SET";
-  // Bytes one field may take from the file: skipped spaces, dropped NULs and
-  // LFs and its delimiters included. One more stops with "Out of string space".
+  // Bytes one field may store. Skipped spaces, dropped NULs, LFs and CRs and
+  // its delimiters are not stored and do not count. One more stops with
+  // "Out of string space".
   static constexpr std::size_t kFieldByteLimit = 32767;
 
   // Opens KOVA.SET in `directory`: the exact name, or else the first name in

@@ -42,7 +42,7 @@ declare -A titles=(
 for mode in "${modes[@]}"; do
   build=build/bench-$mode
   cmake --preset default -B "$build" -DKOVA_LINK="$mode" >/dev/null
-  cmake --build "$build" --target e2e_bench serial_write_bench -j"$(nproc)" >/dev/null
+  cmake --build "$build" --target e2e_bench serial_write_bench key_decoder_bench -j"$(nproc)" >/dev/null
   echo "== the whole program, Release, ${titles[$mode]} (end-to-end build, pseudo-terminal unit)"
   "$build/bench/e2e_bench"
   echo
@@ -50,3 +50,6 @@ done
 
 echo "== the serial link"
 "build/bench-${modes[0]}/bench/serial_write_bench"
+echo
+echo "== the key decoder"
+"build/bench-${modes[0]}/bench/key_decoder_bench"

@@ -26,6 +26,7 @@ class ScriptedTerminal final : public TerminalPort {
       buffer[n++] = input.front();
       input.pop_front();
     }
+    if (n > 0 && onRead) onRead();
     return n;
   }
   void wait(int timeoutMs) override {
@@ -53,6 +54,7 @@ class ScriptedTerminal final : public TerminalPort {
   std::string written;
   std::vector<int> waits;
   std::function<void()> onWait;
+  std::function<void()> onRead;
   TerminalEvents events;
   TermSize termSize;
   std::int64_t now = 1000;
@@ -124,6 +126,33 @@ TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndHangupSilencesTheTerminal)
   EXPECT_TRUE(terminal.hungUp);
   terminal.events.terminate = SIGHUP;
   EXPECT_NO_THROW(console.checkBreak()) << "closing after the request may still poll";
+}
+
+// A signal that arrives while a long paste is being read ends the intake
+// there, not once the whole paste has been decoded.
+TEST_F(TextConsoleTest, TerminationDuringALongPasteEndsTheIntakeAtOnce) {
+  terminal.type("\x1b[" + std::string(200000, '1'));
+  terminal.onRead = [&] {
+    terminal.events.terminate = SIGTERM;
+    terminal.onRead = nullptr;
+  };
+  EXPECT_THROW(console.pollKey(), TerminationRequest);
+  EXPECT_GT(terminal.input.size(), 100000u) << "most of the paste is still unread";
+}
+
+// The wait for the rest of a sequence counts from the read that brought its
+// last byte, not from its first.
+TEST_F(TextConsoleTest, SequenceArrivingInSlowPiecesIsStillTheKey) {
+  terminal.type("\x1b");
+  const std::string pieces = "[1;5A";
+  std::size_t next = 0;
+  terminal.onWait = [&] {
+    if (next < pieces.size()) terminal.type(pieces.substr(next++, 1));
+  };
+  std::string got;
+  for (int i = 0; i < 20 && got.empty(); ++i) got = console.pollKey();
+  EXPECT_EQ(got, std::string("\0\x8d", 2)) << "Ctrl-Up";
+  for (const int wait : terminal.waits) EXPECT_LE(wait, KeyDecoder::kEscapeWaitMs);
 }
 
 TEST_F(TextConsoleTest, OutputReachesTheTerminalWhenThePollFindsNothing) {

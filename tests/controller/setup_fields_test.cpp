@@ -208,7 +208,8 @@ TEST(SetupFields, EndOfFileMarkIsFinal) {
   EXPECT_EQ(file->peekByte(), -1);
 }
 
-// A field may take kFieldByteLimit bytes, delimiters and dropped bytes included.
+// A field may store kFieldByteLimit bytes. Skipped spaces, dropped NULs and
+// LFs and the delimiters are not stored and do not count.
 struct LimitCase {
   const char* name;
   std::string bytes;
@@ -221,18 +222,28 @@ TEST(SetupFields, FieldByteLimit) {
   // clang-format off
   const LimitCase cases[] = {
       {"100 kB of digits", std::string(100000, '7'), ErrorCode::kOutOfStringSpace},
-      {"100 kB of NULs", std::string(100000, '\0'), ErrorCode::kOutOfStringSpace},
-      {"100 kB of blanks", std::string(100000, ' '), ErrorCode::kOutOfStringSpace},
-      {"100 kB of LFs", std::string(100000, '\n'), ErrorCode::kOutOfStringSpace},
       {"100 kB quoted", "\"" + std::string(100000, 'x'), ErrorCode::kOutOfStringSpace},
-      {"at the limit", std::string(kLimit - 2, 'A') + tail, {}},
-      {"one past", std::string(kLimit - 1, 'A') + tail, ErrorCode::kOutOfStringSpace},
-      {"blanks at the limit", std::string(kLimit - 3, ' ') + "1" + tail, {}},
-      {"NULs one past", std::string(kLimit - 1, '\0') + "1\r" + tail, ErrorCode::kOutOfStringSpace},
-      // The limit is per field: three fields near it each are fine.
-      {"every field near it",
-       std::string(kLimit - 2, 'A') + "\r\n" + std::string(kLimit - 10, ' ') + "8388608\r\n" +
-           std::string(kLimit - 12, ' ') + "2ABB4D86\r\n",
+      {"100 kB of LFs in a number field", "1\r" + std::string(100000, '\n'), ErrorCode::kOutOfStringSpace},
+      {"at the limit", std::string(kLimit, 'A') + tail, {}},
+      {"one past", std::string(kLimit + 1, 'A') + tail, ErrorCode::kOutOfStringSpace},
+      {"quoted at the limit", "\"" + std::string(kLimit - 1, 'x') + "\"" + tail, {}},
+      {"quoted one past", "\"" + std::string(kLimit, 'x') + "\"" + tail, ErrorCode::kOutOfStringSpace},
+      {"trailing blanks are stored", "1" + std::string(kLimit, ' ') + tail, ErrorCode::kOutOfStringSpace},
+      // Nothing stored: the read goes on to the file's end.
+      {"100 kB of NULs", std::string(100000, '\0'), ErrorCode::kInputPastEndOfFile},
+      {"100 kB of blanks", std::string(100000, ' '), ErrorCode::kInputPastEndOfFile},
+      {"100 kB of LFs", std::string(100000, '\n'), ErrorCode::kInputPastEndOfFile},
+      {"32,765 blanks before the first line", std::string(32765, ' ') + "1" + tail, {}},
+      {"100 kB of blanks before the first line", std::string(100000, ' ') + "1" + tail, {}},
+      {"100 kB of NULs in the first line", std::string(100000, '\0') + "1" + tail, {}},
+      {"100 kB of LFs in the first line", std::string(100000, '\n') + "1" + tail, {}},
+      {"NULs between the digits", "1\r\n" + std::string(50000, '\0') + "83886" +
+                                      std::string(50000, '\0') + "08\r\n2ABB4D86\r\n", {}},
+      {"blanks after a number", "1\r\n8388608" + std::string(100000, ' ') + "\r\n2ABB4D86\r\n", {}},
+      // The limit is per field: three fields at it each are fine.
+      {"every field at it",
+       std::string(kLimit, 'A') + "\r\n" + std::string(kLimit, ' ') + "8388608\r\n" +
+           std::string(kLimit, ' ') + "2ABB4D86\r\n",
        {}},
   };
   // clang-format on

@@ -79,12 +79,25 @@ TEST_F(SetupOpenTest, FieldThatNeverEndsStops) {
     std::string bytes;
   } cases[] = {
       {"100 kB line of digits", std::string(100000, '1') + "\r\n8388608\r\n2ABB4D86\r\n"},
-      {"100 kB of NULs", std::string(100000, '\0')},
+      {"100 kB quoted", "\"" + std::string(100000, 'x')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile("KOVA.SET", c.bytes);
     EXPECT_EQ(readStop(), ErrorCode::kOutOfStringSpace);
+  }
+}
+
+// Bytes that are skipped or dropped take no storage and count toward no bound.
+TEST_F(SetupOpenTest, SkippedAndDroppedBytesTakeNoStringSpace) {
+  const std::string lines = "1\r\n8388608\r\n2ABB4D86\r\n";
+  for (const std::string& before : {std::string(32765, ' '), std::string(100000, ' '),
+                                    std::string(100000, '\0'), std::string(100000, '\n')}) {
+    writeFile("KOVA.SET", before + lines);
+    ASSERT_EQ(readStop(), std::nullopt) << before.size() << " bytes " << int(before[0]);
+    EXPECT_EQ(settings_.portText, "1");
+    EXPECT_EQ(settings_.refHz, 8388608);
+    EXPECT_EQ(settings_.refWordText, "2ABB4D86");
   }
 }
 
