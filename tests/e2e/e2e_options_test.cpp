@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "argument_script.h"
 #include "e2e_fixture.h"
+#include "program_run.h"
 
 namespace kova::e2e {
 namespace {
@@ -36,8 +37,10 @@ class Options : public EndToEndFixture {
     return *session_;
   }
 
-  CommandResult run(const std::vector<std::string>& args) {
-    return runCommand(KOVA_E2E_BINARY, args, directory_.string());
+  RunResult run(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.in = Stdin::kDevNull;
+    return runProgram(KOVA_E2E_BINARY, args, directory_.string(), options);
   }
 
   // The device the fake unit's port `name` leads to, as row 5 names it.
@@ -129,7 +132,7 @@ TEST_F(Options, SetupFileMissingIsFileNotFound) {
 // --- Modes that only print ---------------------------------------------------
 
 TEST_F(Options, HelpAndVersionPrintAndEnd) {
-  const CommandResult help = run({"--help"});
+  const RunResult help = run({"--help"});
   ASSERT_TRUE(WIFEXITED(help.status));
   EXPECT_EQ(WEXITSTATUS(help.status), 0);
   EXPECT_EQ(help.out.rfind("Usage: kova4 [OPTION]...\n", 0), 0u) << help.out;
@@ -139,7 +142,7 @@ TEST_F(Options, HelpAndVersionPrintAndEnd) {
   }
   EXPECT_EQ(help.err, "");
 
-  const CommandResult version = run({"--version"});
+  const RunResult version = run({"--version"});
   EXPECT_EQ(WEXITSTATUS(version.status), 0);
   EXPECT_EQ(version.out.rfind("kova4 ", 0), 0u) << version.out;
   EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
@@ -158,7 +161,7 @@ TEST_F(Options, UsageErrorsTouchNothing) {
       {{"--palette=yes"}, "kova4: option '--palette' takes no value (see kova4 --help)\n"},
   };
   for (const Case& c : cases) {
-    const CommandResult result = run(c.args);
+    const RunResult result = run(c.args);
     ASSERT_TRUE(WIFEXITED(result.status)) << c.args[0];
     EXPECT_EQ(WEXITSTATUS(result.status), 2) << c.args[0];
     EXPECT_EQ(result.err, c.err);
@@ -181,7 +184,7 @@ TEST_F(Options, UsageErrorsTouchNothing) {
 TEST_F(Options, ListPortsPrintsTheComTableAndOpensNothing) {
   unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT,
                                      std::vector<std::string>{"ttyUSB1", "ttyS0", "ttyUSB0"});
-  const CommandResult result = run({"--list-ports"});
+  const RunResult result = run({"--list-ports"});
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 0);
   const std::string dev = std::string(KOVA_E2E_ROOT) + "/dev/";
@@ -194,7 +197,7 @@ TEST_F(Options, ListPortsPrintsTheComTableAndOpensNothing) {
 
 TEST_F(Options, ListPortsOnAMachineWithoutPorts) {
   unit_ = std::make_unique<FakeUnit>(KOVA_E2E_ROOT, std::vector<std::string>{});
-  const CommandResult result = run({"--list-ports"});
+  const RunResult result = run({"--list-ports"});
   EXPECT_EQ(WEXITSTATUS(result.status), 0);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("kova4: this machine has no serial port"), std::string::npos)

@@ -20,7 +20,7 @@
 
 #include "answering_unit.h"
 #include "e2e_fixture.h"
-#include "script_process.h"
+#include "program_run.h"
 
 namespace kova::e2e {
 namespace {
@@ -68,15 +68,18 @@ class ScriptModes : public EndToEndFixture {
     return *unit;
   }
 
-  ScriptResult run(const std::vector<std::string>& args, Stdin in = Stdin::kClosed,
-                   Stdout out = Stdout::kPipe) {
+  RunResult run(const std::vector<std::string>& args, Stdin in = Stdin::kClosed,
+                Stdout out = Stdout::kPipe) {
     answering();
-    return runScript(KOVA_E2E_BINARY, args, directory_.string(), in, out);
+    RunOptions options;
+    options.in = in;
+    options.out = out;
+    return runProgram(KOVA_E2E_BINARY, args, directory_.string(), options);
   }
 
-  std::unique_ptr<ScriptProcess> startScript(const std::vector<std::string>& args) {
+  std::unique_ptr<ProgramRun> startScript(const std::vector<std::string>& args) {
     answering();
-    return std::make_unique<ScriptProcess>(KOVA_E2E_BINARY, args, directory_.string());
+    return std::make_unique<ProgramRun>(KOVA_E2E_BINARY, args, directory_.string());
   }
 
   // What the unit received once the program has ended (its last bytes have arrived).
@@ -109,7 +112,7 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     unit.reset();
-    const ScriptResult result = run({"--send", c.entry});
+    const RunResult result = run({"--send", c.entry});
     EXPECT_EQ(result.exitCode(), 0) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
@@ -133,7 +136,7 @@ TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
   std::vector<std::string> hexBox;
   for (const std::string& entry : entries) {
     unit.reset();
-    const ScriptResult result = run({"--send", entry});
+    const RunResult result = run({"--send", entry});
     const bool bad = result.exitCode() == 1;
     ASSERT_TRUE(result.exitCode() == 0 || bad) << entry << ": " << result.err;
     const std::string& line = bad ? result.err : result.out;
@@ -161,7 +164,7 @@ TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
 
 TEST_F(ScriptModes, BadValueIsReportedAndNothingIsSent) {
   writeSetup(kExampleSetupFile);
-  const ScriptResult result = run({"--send", "21000001"});
+  const RunResult result = run({"--send", "21000001"});
   EXPECT_EQ(result.exitCode(), 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "kova4: 21000001 Hz  F=BAD VALUE!\n");
@@ -207,7 +210,7 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     fs::remove(directory_ / "KOVA.SET");
     if (c.setup) writeSetup(*c.setup);
     unit.reset();
-    const ScriptResult result = run(c.args);
+    const RunResult result = run(c.args);
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "kova4: "s + c.message + "\n");
@@ -223,7 +226,7 @@ TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--send", "1"}, std::vector<std::string>{"--status"}}) {
-    const ScriptResult result = run(args);
+    const RunResult result = run(args);
     EXPECT_EQ(result.exitCode(), 3) << args[0];
     EXPECT_EQ(result.err, "kova4: Permission denied\n") << args[0];
   }
@@ -235,7 +238,7 @@ TEST_F(ScriptModes, PortAndSetupOptions) {
   // Line 1 names a port the machine lacks: with --port it is read, not used.
   std::ofstream(directory_ / "unit-a.set", std::ios::binary) << "2\r\n8388608.0\r\n2ABB4D86\r\n";
   const std::string device = answering().devicePath();
-  const ScriptResult sent =
+  const RunResult sent =
       run({"--send", "10000000", "--setup", "unit-a.set", "--port", device});
   EXPECT_EQ(sent.exitCode(), 0) << sent.err;
   EXPECT_EQ(sent.out, "10000000 Hz  F=32F0AA49\n");
@@ -243,7 +246,7 @@ TEST_F(ScriptModes, PortAndSetupOptions) {
 
   // --status with --port needs no setup file at all.
   unit.reset();
-  const ScriptResult status = run({"--status", "--port", answering().devicePath()});
+  const RunResult status = run({"--status", "--port", answering().devicePath()});
   EXPECT_EQ(status.exitCode(), 0) << status.err;
   EXPECT_EQ(status.out, kStatusLines);
 }
@@ -254,16 +257,16 @@ TEST_F(ScriptModes, NoTerminalAndClosedStreams) {
   writeSetup(kExampleSetupFile);
   for (const Stdin in : {Stdin::kClosed, Stdin::kDevNull}) {
     unit.reset();
-    const ScriptResult sent = run({"--send", "10000000"}, in);
+    const RunResult sent = run({"--send", "10000000"}, in);
     EXPECT_EQ(sent.exitCode(), 0) << sent.err;
     EXPECT_EQ(sent.out, "10000000 Hz  F=32F0AA49\n");
     EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");
-    const ScriptResult status = run({"--status"}, in);
+    const RunResult status = run({"--status"}, in);
     EXPECT_EQ(status.exitCode(), 0) << status.err;
     EXPECT_EQ(status.out, kStatusLines);
   }
   unit.reset();
-  const ScriptResult closed = run({"--send", "10000000"}, Stdin::kClosed, Stdout::kClosed);
+  const RunResult closed = run({"--send", "10000000"}, Stdin::kClosed, Stdout::kClosed);
   EXPECT_EQ(closed.exitCode(), 0) << closed.err;
   EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");
   unit->waitWire(12, 200);
@@ -274,7 +277,7 @@ TEST_F(ScriptModes, NoTerminalAndClosedStreams) {
 
 TEST_F(ScriptModes, SaveSendsEAfterTheCommandAndWaitsForOk) {
   writeSetup(kExampleSetupFile);
-  const ScriptResult result = run({"--send", "10000000", "--save"});
+  const RunResult result = run({"--send", "10000000", "--save"});
   EXPECT_EQ(result.exitCode(), 0) << result.err;
   EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\nsaved in the unit\n");
   EXPECT_EQ(result.err, "");
@@ -298,7 +301,7 @@ TEST_F(ScriptModes, SaveWithoutOkIsAStopButTheCommandWasSent) {
     SCOPED_TRACE(c.name);
     unit.reset();
     answering().answerSave(c.answer);
-    const ScriptResult result = run({"--send", "10000000", "--save"});
+    const RunResult result = run({"--send", "10000000", "--save"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n");
     EXPECT_EQ(result.err, c.err);
@@ -326,7 +329,7 @@ TEST_F(ScriptModes, StatusPrintsTheFiguresOfTheReply) {
     SCOPED_TRACE(c.name);
     unit.reset();
     answering().answerStatus(c.answer);
-    const ScriptResult result = run({"--status"});
+    const RunResult result = run({"--status"});
     EXPECT_EQ(result.exitCode(), 0) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, "");
@@ -337,7 +340,7 @@ TEST_F(ScriptModes, StatusPrintsTheFiguresOfTheReply) {
 TEST_F(ScriptModes, StatusDiscardsWhatWasWaitingOnTheLine) {
   writeSetup(kExampleSetupFile);
   answering().send("R=1Hz F=FFFFFFFFFFFFFFFF\rOK\r");  // stale, from before the program
-  const ScriptResult result = run({"--status"});
+  const RunResult result = run({"--status"});
   EXPECT_EQ(result.exitCode(), 0) << result.err;
   EXPECT_EQ(result.out, kStatusLines);
 }
@@ -373,7 +376,7 @@ TEST_F(ScriptModes, StatusWithoutAGoodReply) {
     unit.reset();
     answering().answerStatus(c.answer);
     if (!c.flood.empty()) unit->floodOnCommand(c.flood);
-    const ScriptResult result = run({"--status"});
+    const RunResult result = run({"--status"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
     if (c.err != nullptr) {
@@ -411,10 +414,10 @@ TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
     answering().answerStatus("");
     unit->answerSave("");
     const LineModes before(unit->masterFd());
-    std::unique_ptr<ScriptProcess> process = startScript(c.args);
+    std::unique_ptr<ProgramRun> process = startScript(c.args);
     ASSERT_TRUE(unit->waitWire(c.wire.size()));
     process->signal(c.signal);
-    const ScriptResult result = process->finish();
+    const RunResult result = process->finish();
     EXPECT_EQ(result.endSignal(), c.signal) << result.status << " " << result.err;
     EXPECT_EQ(unit->wire(), c.wire);
     EXPECT_TRUE(LineModes(unit->masterFd()) == before) << "the port's settings were not restored";
@@ -445,10 +448,10 @@ TEST_F(ScriptModes, SignalWhileTheLineIsFullSendsNoHalfCommand) {
   ::close(filler);
   const LineModes before(unit->masterFd());
 
-  std::unique_ptr<ScriptProcess> process = startScript({"--send", "10000000"});
+  std::unique_ptr<ProgramRun> process = startScript({"--send", "10000000"});
   ::usleep(300000);  // it opens the port and waits for room; when it gets there does not matter
   process->signal(SIGTERM);
-  const ScriptResult result = process->finish();
+  const RunResult result = process->finish();
   EXPECT_EQ(result.endSignal(), SIGTERM) << result.status << " " << result.err;
   EXPECT_EQ(result.out, "");
 

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "argument_script.h"
 #include "e2e_fixture.h"
+#include "program_run.h"
 
 namespace kova::e2e {
 namespace {
@@ -153,8 +154,10 @@ TEST_F(Simulate, ManyCommandsAllArrive) {
 }
 
 TEST_F(Simulate, CannotGoWithPort) {
-  const CommandResult result =
-      runCommand(KOVA_E2E_BINARY, {"--simulate", "--port", "/dev/null"}, directory_.string());
+  RunOptions options;
+  options.in = Stdin::kDevNull;
+  const RunResult result = runProgram(KOVA_E2E_BINARY, {"--simulate", "--port", "/dev/null"},
+                                      directory_.string(), options);
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 2);
   EXPECT_EQ(result.err,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "argument_script.h"
 #include "e2e_fixture.h"
 #include "support/vterm_colours.h"
 

@@ -1,4 +1,4 @@
-#include "script_process.h"
+#include "program_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,18 +11,19 @@
 
 namespace kova::e2e {
 
-bool ScriptResult::exited() const {
+bool RunResult::exited() const {
   return status >= 0 && WIFEXITED(status);
 }
-int ScriptResult::exitCode() const {
+int RunResult::exitCode() const {
   return exited() ? WEXITSTATUS(status) : -1;
 }
-int ScriptResult::endSignal() const {
+int RunResult::endSignal() const {
   return status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-ScriptProcess::ScriptProcess(const std::string& binary, const std::vector<std::string>& args,
-                             const std::string& directory, Stdin in, Stdout out) {
+ProgramRun::ProgramRun(const std::string& binary, const std::vector<std::string>& args,
+                       const std::string& directory, const RunOptions& options)
+    : deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs)) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -33,27 +34,29 @@ ScriptProcess::ScriptProcess(const std::string& binary, const std::vector<std::s
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::string path = "PATH=/usr/bin:/bin";
-  char* envp[] = {path.data(), nullptr};
+  std::vector<std::string> environment = options.environment;
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();  // a new session has no controlling terminal
-    if (in == Stdin::kDevNull) {
+    if (options.in == Stdin::kDevNull) {
       const int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, STDIN_FILENO);
       ::close(null);
     } else {
       ::close(STDIN_FILENO);
     }
-    if (out == Stdout::kPipe) {
+    if (options.out == Stdout::kPipe) {
       ::dup2(outPipe[1], STDOUT_FILENO);
     } else {
       ::close(STDOUT_FILENO);
     }
     ::dup2(errPipe[1], STDERR_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(outPipe[1]);
@@ -62,7 +65,7 @@ ScriptProcess::ScriptProcess(const std::string& binary, const std::vector<std::s
   err_ = errPipe[0];
 }
 
-ScriptProcess::~ScriptProcess() {
+ProgramRun::~ProgramRun() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -71,33 +74,33 @@ ScriptProcess::~ScriptProcess() {
   if (err_ >= 0) ::close(err_);
 }
 
-void ScriptProcess::signal(int sig) {
+void ProgramRun::signal(int sig) {
   if (pid_ > 0) ::kill(pid_, sig);
 }
 
-ScriptResult ScriptProcess::finish(int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  ScriptResult result;
-  pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+RunResult ProgramRun::finish() {
+  RunResult result;
+  int* fds[2] = {&out_, &err_};
   std::string* into[2] = {&result.out, &result.err};
   // Both pipes end when the program does (a program that forks nothing).
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  while (out_ >= 0 || err_ >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(pid_, SIGKILL);
       break;
     }
-    if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    pollfd polled[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (::poll(polled, 2, static_cast<int>(left.count())) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
       char buffer[4096];
-      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      const ssize_t got = ::read(polled[i].fd, buffer, sizeof buffer);
       if (got > 0) {
         into[i]->append(buffer, static_cast<std::size_t>(got));
       } else {
-        fds[i].fd = -1;
+        ::close(*fds[i]);
+        *fds[i] = -1;
       }
     }
   }
@@ -106,10 +109,10 @@ ScriptResult ScriptProcess::finish(int timeoutMs) {
   return result;
 }
 
-ScriptResult runScript(const std::string& binary, const std::vector<std::string>& args,
-                       const std::string& directory, Stdin in, Stdout out) {
-  ScriptProcess process(binary, args, directory, in, out);
-  return process.finish();
+RunResult runProgram(const std::string& binary, const std::vector<std::string>& args,
+                     const std::string& directory, const RunOptions& options) {
+  ProgramRun run(binary, args, directory, options);
+  return run.finish();
 }
 
 }  // namespace kova::e2e
