@@ -90,6 +90,12 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     return fail("--send takes one entry, without CR or ESC");
   }
   if (options.port && options.port->empty()) return fail("--port needs a device");
+  // The simulated unit serves the full-screen program only: with another mode
+  // the option would be ignored and a real port used in its place.
+  if (options.simulate && options.mode != Mode::kScreen && options.mode != Mode::kHelp &&
+      options.mode != Mode::kVersion) {
+    return fail("--simulate goes with the full-screen program only");
+  }
   if (options.simulate && options.port) {
     return fail("--simulate opens a port of its own, not --port");
   }

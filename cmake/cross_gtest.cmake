@@ -11,10 +11,10 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 
-# Our customization header comes before GoogleTest's own (see the header).
+# The project's customization header comes before GoogleTest's own (see the header).
 include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/gtest_custom)
 
-# SYSTEM keeps our warning flags from reaching into the GoogleTest headers.
+# SYSTEM keeps the project's warning flags from reaching into the GoogleTest headers.
 add_subdirectory(${KOVA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # GoogleTest 1.11 and later define these aliases itself.

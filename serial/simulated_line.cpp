@@ -103,7 +103,7 @@ SimulatedLine::SimulatedLine() : state_(new State) {
   ::fcntl(s.master, F_SETFL, ::fcntl(s.master, F_GETFL) | O_NONBLOCK);
   if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) fail("no pipe");
 
-  // The reader takes no signals: they stay with the program's own thread.
+  // The reader takes no signals: they stay with the main thread.
   sigset_t all;
   sigset_t previous;
   ::sigfillset(&all);

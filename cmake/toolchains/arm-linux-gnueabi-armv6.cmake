@@ -4,7 +4,7 @@
 #
 # Debian's armhf compiler and libraries emit ARMv7 code, which an ARMv6 core
 # cannot run. Debian's armel ones (g++-arm-linux-gnueabi,
-# libc6-dev-armel-cross) are ARMv5TE code, which it can. Our own code is
+# libc6-dev-armel-cross) are ARMv5TE code, which it can. The program is built as
 # ARMv6KZ with VFP: ARMv6K's byte-wide exclusive loads and stores make
 # std::atomic<bool> lock-free, which the signal handlers need and ARMv5TE
 # lacks. softfp keeps the soft-float calling convention of armel's libraries.

@@ -78,6 +78,10 @@ TEST(Options, UsageErrors) {
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
       {{"--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
+      // Never a real port in place of the simulated one.
+      {{"--send", "1", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--simulate", "--status"}, "--simulate goes with the full-screen program only"},
+      {{"--list-ports", "--simulate"}, "--simulate goes with the full-screen program only"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
