@@ -69,9 +69,10 @@ std::string userName() {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     const std::string_view name(value);
-    const bool portable = name.find_first_not_of(
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
-                          std::string_view::npos;
+    const bool portable =
+        name.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+        std::string_view::npos;
     return portable && name.front() != '-' ? std::string(name) : std::string();
   }
   return "";
@@ -83,9 +84,8 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{
-      portTable(), ".",
-      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
+  const kova::ScriptEnvironment environment{portTable(), ".",         kova::checkScriptSignals,
+                                            writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
@@ -101,6 +101,7 @@ struct ScreenRun {
   int exitCode = 0;
   int endSignal = 0;  // the signal that asked for the end, 0 for none
   std::optional<kova::ErrorCode> portFailure;
+  std::string consoleRefused;  // the port refused as the system console
   kova::Settings settings;
 };
 
@@ -132,6 +133,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
       run.endSignal = request.signal;
     }
     run.portFailure = controller.portFailure();
+    run.consoleRefused = link.consoleRefused();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -186,7 +188,7 @@ int runOnPort(const kova::Options& options) {
   if (!run) return 1;
   if (run->portFailure) {
     // After the report and the key prompt: what the port meant on this machine.
-    const kova::PortRequest request{run->settings.portText, options.port};
+    const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused};
     writeStderr(
         kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
   }

@@ -1,14 +1,11 @@
 #include "app/port_device.h"
 
-#include <filesystem>
-#include <system_error>
+#include "serial/posix_paths.h"
 
 namespace kova {
 
 PortDevice portDeviceAt(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-  return PortDevice{path, error ? path : resolved.string()};
+  return PortDevice{path, resolvedPath(path).value_or(path)};
 }
 
 }  // namespace kova

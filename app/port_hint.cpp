@@ -1,5 +1,7 @@
 #include "app/port_hint.h"
 
+#include "serial/posix_paths.h"
+
 namespace kova {
 namespace {
 
@@ -54,6 +56,13 @@ std::string badFileName(const PortRequest& request, const std::vector<PortDescri
          machinePorts(ports) + std::string(kLook);
 }
 
+// "COM1 (/dev/ttyS0)" for a COM port, the --port device as given.
+std::string consolePort(const PortRequest& request) {
+  if (request.device) return *request.device;
+  const int number = comNumberOf(request.portText);
+  return number == 0 ? request.consoleRefused : com(number) + " (" + request.consoleRefused + ")";
+}
+
 std::string deviceUnavailable(const PortRequest& request,
                               const std::vector<PortDescription>& ports) {
   if (request.device) {
@@ -90,6 +99,18 @@ std::string permissionDenied(const PortRequest& request, const std::vector<PortD
 
 }  // namespace
 
+std::string systemConsoleNote(std::string_view port, std::string_view tty) {
+  const std::string name(tty);
+  return "kova4: " + std::string(port) +
+         " is the system console: the kernel writes its messages there and a login prompt may "
+         "read it, so commands would not reach the unit alone and its replies would go astray. "
+         "Free it by turning the serial console off (on a Raspberry Pi: raspi-config, Interface "
+         "Options, Serial Port, no login shell; or remove console=serial0,... from cmdline.txt; "
+         "elsewhere remove console=" +
+         name + " from the kernel command line and run systemctl disable serial-getty@" + name +
+         "), then restart the machine.\n";
+}
+
 std::string portStopHint(ErrorCode code, const PortRequest& request,
                          const std::vector<PortDescription>& ports, std::string_view user) {
   std::string line;
@@ -98,6 +119,11 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       line = badFileName(request, ports);
       break;
     case ErrorCode::kDeviceUnavailable:
+      if (!request.consoleRefused.empty()) {
+        const std::optional<std::string> resolved = resolvedPath(request.consoleRefused);
+        return systemConsoleNote(consolePort(request),
+                                 baseName(resolved.value_or(request.consoleRefused)));
+      }
       line = deviceUnavailable(request, ports);
       break;
     case ErrorCode::kPermissionDenied:

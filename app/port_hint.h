@@ -18,11 +18,17 @@ namespace kova {
 struct PortRequest {
   std::string portText;               // line 1 of the setup file: COM1 or COM2
   std::optional<std::string> device;  // --port DEVICE, which the port text then does not name
+  std::string consoleRefused = {};    // the device refused as the system console, if it was
 };
 
-// The hint for "Bad file name", "Device unavailable" and "Permission denied"
-// at the port's open, one line with its line end; "" for any other stop.
-// `ports` is the machine's port table, `user` the name to add to the
+// Why a port the kernel's console is on was refused, and how to free it, as
+// one line with its line end. `port` names it as the user asked for it ("COM1
+// (/dev/ttyS0)" or the --port device), `tty` is its kernel name ("ttyS0").
+std::string systemConsoleNote(std::string_view port, std::string_view tty);
+
+// The hint for "Bad file name", "Device unavailable" (the system console's
+// note when that was the reason) and "Permission denied" at the port's open, one line with its line
+// end; "" for any other stop. `ports` is the machine's port table, `user` the name to add to the
 // dialout group.
 std::string portStopHint(ErrorCode code, const PortRequest& request,
                          const std::vector<PortDescription>& ports, std::string_view user);

@@ -6,8 +6,9 @@
 namespace kova {
 
 std::string portListText(const std::vector<PortDescription>& ports) {
-  // Columns: COM number, device, driver, USB ids, product, by-id link.
-  constexpr std::size_t kColumns = 6;
+  // Columns: COM number, device, driver, the console mark, USB ids, product,
+  // by-id link.
+  constexpr std::size_t kColumns = 7;
   std::vector<std::array<std::string, kColumns>> rows;
   std::array<std::size_t, kColumns> widths{};
   for (const PortDescription& port : ports) {
@@ -15,6 +16,7 @@ std::string portListText(const std::vector<PortDescription>& ports) {
         "COM" + std::to_string(port.comNumber),
         port.devicePath,
         port.driver.empty() ? "-" : port.driver,
+        port.systemConsole ? "console" : "",
         port.usbId,
         port.product.empty() ? "" : "\"" + port.product + "\"",
         port.byIdPath,

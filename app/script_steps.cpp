@@ -1,10 +1,12 @@
 #include "app/script_steps.h"
 
+#include "app/port_hint.h"
 #include "app/script_modes.h"
 #include "controller/printable_bytes.h"
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
 #include "controller/unit_reply.h"
+#include "serial/posix_paths.h"
 
 namespace kova {
 namespace {
@@ -29,10 +31,19 @@ Settings readScriptSettings(const Options& options, const std::string& directory
 }
 
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings) {
-  if (options.port) {
-    link.openDevice(*options.port);
-  } else {
-    link.open(settings.portText);
+  try {
+    if (options.port) {
+      link.openDevice(*options.port);
+    } else {
+      link.open(settings.portText);
+    }
+  } catch (const FatalStop& stop) {
+    const std::string& device = link.consoleRefused();
+    if (device.empty()) throw;
+    const std::string port =
+        options.port ? device : "COM" + settings.portText + " (" + device + ")";
+    throw ExplainedStop{stop,
+                        systemConsoleNote(port, baseName(resolvedPath(device).value_or(device)))};
   }
 }
 
@@ -68,6 +79,9 @@ int runStopping(const std::function<void(std::string_view)>& writeErr,
     return mode();
   } catch (const FatalStop& stop) {
     writeErr(stopMessage(stop));
+    return kExitStop;
+  } catch (const ExplainedStop& explained) {
+    writeErr(stopMessage(explained.stop) + explained.note);
     return kExitStop;
   }
 }

@@ -19,7 +19,14 @@ namespace kova {
 // of the full-screen program's start-up, and closed again.
 Settings readScriptSettings(const Options& options, const std::string& directory);
 
-// Opens the --port device, or else the setup file's COM port.
+// A stop with a line that says more about it, written after the stop's own.
+struct ExplainedStop {
+  FatalStop stop;
+  std::string note;  // one line with its line end
+};
+
+// Opens the --port device, or else the setup file's COM port. A port refused
+// as the system console is an ExplainedStop with the note that says so.
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);
 
 // Sends `command` and reads the reply until an "OK" line, within kReplyTime.
@@ -33,8 +40,8 @@ std::string stopMessage(const FatalStop& stop);
 // came whole) it is not understood.
 std::string replyFailureMessage(std::string_view command, const Reply& reply);
 
-// Runs `mode`; a stop it raises is written with stopMessage and ends it with
-// kExitStop. A TerminationRequest passes through.
+// Runs `mode`; a stop it raises is written with stopMessage (and its note)
+// and ends it with kExitStop. A TerminationRequest passes through.
 int runStopping(const std::function<void(std::string_view)>& writeErr,
                 const std::function<int()>& mode);
 

@@ -4,7 +4,6 @@
 // the port table and its listing both need: the name, whether the port is on
 // a USB bus, and its device directory.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,13 @@ namespace kova {
 struct PortEntry {
   std::string name;  // "ttyUSB0"
   bool onUsb = false;
-  std::filesystem::path device;  // the resolved <class>/<name>/device
+  std::string device;  // the resolved <class>/<name>/device
 };
 
 // Ports not on a USB bus first, then USB ports, each group in natural name order.
-std::vector<PortEntry> portEntries(const std::filesystem::path& classTty);
+std::vector<PortEntry> portEntries(const std::string& classTty);
 
-// The root of the sysfs tree that holds `classTty` (<root>/class/tty).
-std::filesystem::path sysRootOf(const std::filesystem::path& classTty);
+// The root of the sysfs tree that holds `classTty` (<root>/class/tty), resolved.
+std::string sysRootOf(const std::string& classTty);
 
 }  // namespace kova

@@ -1,65 +1,64 @@
 // PortTable::describePorts: what sysfs and /dev/serial/by-id say about each
 // port of the table, for listing them. Nothing here opens a device.
 
-#include <filesystem>
-#include <fstream>
-#include <string_view>
-#include <system_error>
+#include <algorithm>
 
 #include "serial/port_entries.h"
 #include "serial/port_table.h"
+#include "serial/posix_paths.h"
 
 namespace kova {
 namespace {
 
-namespace fs = std::filesystem;
-
-// The first line of a sysfs attribute, without its line end; "" when unreadable.
-std::string attribute(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
-    line.pop_back();
-  }
-  return line;
+// The last part of the resolved link `path`, "" when it leads nowhere.
+std::string linkedName(const std::string& path) {
+  const std::optional<std::string> resolved = resolvedPath(path);
+  return resolved ? baseName(*resolved) : std::string();
 }
 
-bool isBelow(const fs::path& path, const fs::path& root) {
-  const fs::path relative = path.lexically_relative(root);
-  return !relative.empty() && *relative.begin() != "..";
+// The driver of the hardware behind a tty. On kernels with the serial core's
+// own bus (serial-base), a UART's tty device is a "port" device below a
+// "ctrl" device, both bound to the core's drivers; the UART's driver
+// (serial8250, pl011, ...) is bound to the device above them. Other ttys
+// (USB adapters) are bound to their hardware driver directly.
+std::string hardwareDriver(const std::string& device, const std::string& sysRoot) {
+  const std::string own = linkedName(joinPath(device, "driver"));
+  std::string at = device;
+  while (linkedName(joinPath(at, "subsystem")) == "serial-base") {
+    at = parentPath(at);
+    if (!isBelow(at, sysRoot)) return own;
+  }
+  if (at == device) return own;
+  const std::string driver = linkedName(joinPath(at, "driver"));
+  return driver.empty() ? own : driver;
 }
 
 // A USB serial port's tty device sits below its interface, which sits below
 // the USB device that carries idVendor, idProduct and product.
-void readUsbDetails(const fs::path& device, const fs::path& sysRoot, PortDescription& port) {
-  for (fs::path at = device; isBelow(at, sysRoot); at = at.parent_path()) {
-    std::error_code error;
-    if (!fs::exists(at / "idVendor", error)) continue;
-    const std::string vendor = attribute(at / "idVendor");
-    const std::string product = attribute(at / "idProduct");
+void readUsbDetails(const std::string& device, const std::string& sysRoot, PortDescription& port) {
+  for (std::string at = device; isBelow(at, sysRoot); at = parentPath(at)) {
+    if (!pathExists(joinPath(at, "idVendor"))) continue;
+    const std::string vendor = firstLine(joinPath(at, "idVendor"));
+    const std::string product = firstLine(joinPath(at, "idProduct"));
     if (!vendor.empty() && !product.empty()) port.usbId = vendor + ":" + product;
-    port.product = attribute(at / "product");
+    port.product = firstLine(joinPath(at, "product"));
     return;
   }
 }
 
 // The by-id link whose target is the port's device node: udev writes them
 // relative ("../../ttyUSB0"); an absolute target counts the same.
-std::string byIdLinkTo(const fs::path& devDirectory, const std::string& name) {
-  const fs::path byId = devDirectory / "serial" / "by-id";
-  const fs::path node = (devDirectory / name).lexically_normal();
-  std::error_code error;
+std::string byIdLinkTo(const std::string& devDirectory, const std::string& name) {
+  const std::string byId = joinPath(devDirectory, "serial/by-id");
+  const std::string node = lexicallyNormal(joinPath(devDirectory, name));
   std::string found;
-  for (fs::directory_iterator it(byId, error), end; !error && it != end; it.increment(error)) {
-    std::error_code linkError;
-    const fs::path target = fs::read_symlink(it->path(), linkError);
-    if (linkError) continue;
-    const fs::path resolved = target.is_absolute() ? target : byId / target;
+  for (const std::string& link : directoryNames(byId)) {
+    const std::string path = joinPath(byId, link);
+    const std::optional<std::string> target = linkTarget(path);
+    if (!target) continue;
+    const std::string resolved = target->starts_with('/') ? *target : joinPath(byId, *target);
     // Of several links to one port (an adapter can have two names), the first by name.
-    if (resolved.lexically_normal() == node && (found.empty() || it->path().string() < found)) {
-      found = it->path().string();
-    }
+    if (lexicallyNormal(resolved) == node && (found.empty() || path < found)) found = path;
   }
   return found;
 }
@@ -67,18 +66,19 @@ std::string byIdLinkTo(const fs::path& devDirectory, const std::string& name) {
 }  // namespace
 
 std::vector<PortDescription> PortTable::describePorts() const {
-  const fs::path sysRoot = sysRootOf(roots_.sysClassTty);
+  const std::string sysRoot = sysRootOf(roots_.sysClassTty);
+  const std::vector<std::string> consoles = consoleNames();
   std::vector<PortDescription> described;
   for (const PortEntry& entry : portEntries(roots_.sysClassTty)) {
     PortDescription port;
     port.comNumber = static_cast<int>(described.size()) + 1;
     port.name = entry.name;
-    port.devicePath = (fs::path(roots_.dev) / entry.name).string();
-    std::error_code error;
-    port.driver = fs::canonical(entry.device / "driver", error).filename().string();
+    port.devicePath = joinPath(roots_.dev, entry.name);
+    port.driver = hardwareDriver(entry.device, sysRoot);
     port.onUsb = entry.onUsb;
     if (port.onUsb) readUsbDetails(entry.device, sysRoot, port);
     port.byIdPath = byIdLinkTo(roots_.dev, entry.name);
+    port.systemConsole = std::find(consoles.begin(), consoles.end(), entry.name) != consoles.end();
     described.push_back(std::move(port));
   }
   return described;

@@ -5,6 +5,7 @@
 // Read from sysfs; no device is opened.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kova {
@@ -15,11 +16,12 @@ struct PortDescription {
   int comNumber = 0;       // 1 for COM1
   std::string name;        // "ttyUSB0"
   std::string devicePath;  // under PortTableRoots::dev
-  std::string driver;      // the bound driver: "ftdi_sio", "serial8250", "port" ...
+  std::string driver;      // the hardware's driver: "ftdi_sio", "serial8250", "pl011" ...
   bool onUsb = false;
-  std::string usbId;     // vendor:product, "0403:6001"; empty when unknown or not on USB
-  std::string product;   // the USB device's product name, when it gives one
-  std::string byIdPath;  // the /dev/serial/by-id link to it, when there is one
+  std::string usbId;           // vendor:product, "0403:6001"; empty when unknown or not on USB
+  std::string product;         // the USB device's product name, when it gives one
+  std::string byIdPath;        // the /dev/serial/by-id link to it, when there is one
+  bool systemConsole = false;  // the kernel's console is on it
 };
 
 struct PortTableRoots {
@@ -37,6 +39,13 @@ class PortTable {
   std::string devicePath(int comNumber) const;
   // The ports in the order of ports(), with their drivers and USB details.
   std::vector<PortDescription> describePorts() const;
+  // The ttys the kernel's console writes to, from <class>/console/active
+  // ("tty0 ttyS0"); none when the kernel does not say.
+  std::vector<std::string> consoleNames() const;
+  // Whether the device at `path` (a /dev/serial/by-id link, say) is one of
+  // them: the same device number as one of their nodes, or the same file
+  // once links are resolved. Nothing is opened.
+  bool isSystemConsole(const std::string& path) const;
   const PortTableRoots& roots() const { return roots_; }
 
  private:

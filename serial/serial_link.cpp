@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "stop/fatal_stop.h"
 #include "serial/held_port.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"
 #include "serial/serial_platform.h"
 #include "serial/transmit.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {
@@ -49,9 +49,14 @@ struct SerialLink::State {
   std::unique_ptr<HeldPort> port;  // null while the link is closed
   Queues queues;
   bool sentSinceOpen = false;
+  std::string consoleRefused = {};
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
+  // Stops with "Device unavailable", before anything is opened, when the
+  // kernel's console is on `path`.
+  void refuseConsole(const std::string& path, const char* file = __builtin_FILE(),
+                     unsigned line = __builtin_LINE());
   void close(const std::function<void()>& breakCheck);
 };
 
@@ -72,6 +77,10 @@ bool SerialLink::isOpen() const {
   return state_->port != nullptr;
 }
 
+const std::string& SerialLink::consoleRefused() const {
+  return state_->consoleRefused;
+}
+
 void SerialLink::open(std::string_view portText) {
   const std::string portName = composePortName(portText);
   const int portNumber = portNumberOf(portName);
@@ -80,12 +89,22 @@ void SerialLink::open(std::string_view portText) {
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);
   if (path.empty()) fatalStop(ErrorCode::kDeviceUnavailable);
+  state_->refuseConsole(path);
   state_->claim(path, std::move(queues));
 }
 
 void SerialLink::openDevice(const std::string& path) {
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
-  state_->claim(path, obtainQueues());
+  Queues queues = obtainQueues();
+  state_->refuseConsole(path);
+  state_->claim(path, std::move(queues));
+}
+
+void SerialLink::State::refuseConsole(const std::string& path, const char* file, unsigned line) {
+  consoleRefused.clear();
+  if (!table.isSystemConsole(path)) return;
+  consoleRefused = path;
+  fatalStop(ErrorCode::kDeviceUnavailable, file, line);
 }
 
 // Until `port` is handed to the state, a stop (the break check's included)

@@ -33,7 +33,9 @@ class SerialLink {
   SerialLink& operator=(const SerialLink&) = delete;
 
   // Opens "com" + portText + ":9600,N,8,1,cs0,ds0": COM1 or COM2 of the
-  // port table.
+  // port table. A port the kernel's console is on is refused as
+  // unavailable before it is opened (see consoleRefused), here and in
+  // openDevice.
   void open(std::string_view portText);
   // Opens the terminal device at `path` (a /dev/serial/by-id link, say) with
   // the same settings and stops, without consulting the port table.
@@ -48,6 +50,9 @@ class SerialLink {
   // and RTS, releases it. Does nothing on a closed link.
   void close();
   bool isOpen() const;
+  // The device the last open refused because the kernel's console is on it;
+  // "" when it refused none.
+  const std::string& consoleRefused() const;
 
  private:
   struct State;
