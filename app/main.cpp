@@ -69,10 +69,9 @@ std::string userName() {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     const std::string_view name(value);
-    const bool portable =
-        name.find_first_not_of(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
-        std::string_view::npos;
+    const bool portable = name.find_first_not_of(
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+                          std::string_view::npos;
     return portable && name.front() != '-' ? std::string(name) : std::string();
   }
   return "";
@@ -84,8 +83,9 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{portTable(), ".",         kova::checkScriptSignals,
-                                            writeStdout, writeStderr, kova::posixSerialPlatform()};
+  const kova::ScriptEnvironment environment{
+      portTable(), ".",
+      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
