@@ -103,12 +103,12 @@ std::string systemConsoleNote(std::string_view port, std::string_view tty) {
   const std::string name(tty);
   return "kova4: " + std::string(port) +
          " is the system console: the kernel writes its messages there and a login prompt may "
-         "read it, so commands would not reach the unit alone and its replies would go astray. "
-         "Free it by turning the serial console off (on a Raspberry Pi: raspi-config, Interface "
-         "Options, Serial Port, no login shell; or remove console=serial0,... from cmdline.txt; "
-         "elsewhere remove console=" +
-         name + " from the kernel command line and run systemctl disable serial-getty@" + name +
-         "), then restart the machine.\n";
+         "read from it, so the program leaves it alone. To free it, turn the serial console off: "
+         "on a Raspberry Pi with raspi-config (Interface Options, Serial Port: no login shell "
+         "over serial) or by removing console=serial0,115200 from cmdline.txt; elsewhere by "
+         "removing console=" +
+         name + " from the kernel command line and running systemctl disable serial-getty@" + name +
+         "; then restart the machine.\n";
 }
 
 std::string portStopHint(ErrorCode code, const PortRequest& request,

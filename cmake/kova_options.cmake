@@ -28,7 +28,9 @@ function(kova_link_program target)
   if(KOVA_LINK STREQUAL "static-runtime")
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   elseif(KOVA_LINK STREQUAL "static")
-    target_link_options(${target} PRIVATE -static)
+    # --gc-sections drops the functions and data nothing calls (each in a
+    # section of its own, see kova_set_options).
+    target_link_options(${target} PRIVATE -static LINKER:--gc-sections)
     if(KOVA_WERROR)
       # The C library warns at link time about each function that would load
       # its shared parts at run time (user and host lookups, iconv, dlopen);
@@ -58,6 +60,9 @@ function(kova_set_options target)
   endif()
   if(KOVA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(KOVA_LINK STREQUAL "static")
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   endif()
   if(KOVA_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -93,6 +93,24 @@ TEST(PortStopHint, WithoutAUserNameTheCommandSaysUser) {
   EXPECT_NE(hint.find("usermod -aG dialout USER,"), std::string::npos) << hint;
 }
 
+TEST(PortStopHint, APortRefusedAsTheSystemConsoleSaysWhyAndHowToFreeIt) {
+  const std::string com =
+      portStopHint(ErrorCode::kDeviceUnavailable, {"1", {}, "/dev/ttyS0"}, kThree, "alice");
+  EXPECT_EQ(com, systemConsoleNote("COM1 (/dev/ttyS0)", "ttyS0"));
+  EXPECT_TRUE(com.starts_with("kova4: COM1 (/dev/ttyS0) is the system console: ")) << com;
+  for (const char* part :
+       {"raspi-config", "console=serial0,115200 from cmdline.txt",
+        "console=ttyS0 from the kernel command line", "systemctl disable serial-getty@ttyS0"}) {
+    EXPECT_NE(com.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(com.find('\n'), com.size() - 1);
+
+  const std::string device =
+      portStopHint(ErrorCode::kDeviceUnavailable,
+                   {"1", std::string("/dev/serial0"), "/dev/serial0"}, kThree, "");
+  EXPECT_TRUE(device.starts_with("kova4: /dev/serial0 is the system console: ")) << device;
+}
+
 TEST(PortStopHint, OtherStopsHaveNone) {
   for (const ErrorCode code : {ErrorCode::kFileNotFound, ErrorCode::kOverflow,
                                ErrorCode::kFileAlreadyOpen, ErrorCode::kOutOfMemory}) {

@@ -28,6 +28,18 @@ PortDescription usb(int com, const char* name, const char* driver, const char* i
   return port;
 }
 
+TEST(PortListText, TheSystemConsoleIsMarked) {
+  PortDescription console = builtIn(1, "ttyS0");
+  console.systemConsole = true;
+  const std::vector<PortDescription> ports{
+      console, builtIn(2, "ttyS1"),
+      usb(3, "ttyUSB0", "ftdi_sio", "0403:6001", "FT232R USB UART", "")};
+  EXPECT_EQ(portListText(ports),
+            "COM1  /dev/ttyS0    serial8250  console\n"
+            "COM2  /dev/ttyS1    serial8250\n"
+            "COM3  /dev/ttyUSB0  ftdi_sio             0403:6001  \"FT232R USB UART\"\n");
+}
+
 TEST(PortListText, OneAlignedLinePerPort) {
   const std::vector<PortDescription> ports{
       builtIn(1, "ttyS0"),

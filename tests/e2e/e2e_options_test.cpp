@@ -188,8 +188,9 @@ TEST_F(Options, ListPortsPrintsTheComTableAndOpensNothing) {
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 0);
   const std::string dev = std::string(KOVA_E2E_ROOT) + "/dev/";
-  // The drivers are the ones the fake tree binds its ports to.
-  EXPECT_EQ(result.out, "COM1  " + dev + "ttyS0    port\n" + "COM2  " + dev +
+  // The drivers are the ones the fake tree binds its hardware to: for the
+  // UART the one above the serial core's port device.
+  EXPECT_EQ(result.out, "COM1  " + dev + "ttyS0    serial8250\n" + "COM2  " + dev +
                             "ttyUSB0  usbserial\n" + "COM3  " + dev + "ttyUSB1  usbserial\n");
   EXPECT_EQ(result.err, "");
   for (std::size_t port = 0; port < 3; ++port) EXPECT_EQ(unit_->opens(port), 0) << port;

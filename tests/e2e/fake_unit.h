@@ -33,6 +33,8 @@ class FakeUnit {
   // How many times the program has opened and closed port `index` so far.
   int opens(std::size_t index = 0);
   int closes(std::size_t index = 0);
+  // The kernel's console goes to the ports at these indexes.
+  void makeConsole(const std::vector<std::size_t>& indexes) { ports_.makeConsole(indexes); }
   // The unit's end of port `index`, for a test that answers on the line.
   int masterFd(std::size_t index = 0) { return ports_.port(index).master(); }
 

@@ -114,6 +114,29 @@ TEST_F(PortListing, AUsbPortWithoutAttributesOrLinks) {
   EXPECT_EQ(ports[1].byIdPath, "");
 }
 
+// Current kernels put the serial core's own devices between a UART's tty and
+// the UART: the tty's device is bound to "port", its parent to "ctrl".
+TEST(PortListingSerialCore, TheDriverIsTheHardwaresAboveTheCoresDevices) {
+  test::FakeSysfs sys;
+  sys.addSerialCorePort("ttyS0", "pnp0/00:00", "serial");
+  sys.addSerialCorePort("ttyS1", "platform/serial8250", "serial8250");
+  sys.addSerialCorePort("ttyAMA0", "platform/soc/3f201000.serial", "uart-pl011");
+  std::vector<std::string> drivers;
+  for (const PortDescription& port : PortTable(sys.roots()).describePorts()) {
+    drivers.push_back(port.name + " " + port.driver);
+  }
+  EXPECT_EQ(drivers,
+            (std::vector<std::string>{"ttyAMA0 uart-pl011", "ttyS0 serial", "ttyS1 serial8250"}));
+}
+
+TEST(PortListingSerialCore, NoDriverAboveTheCoreLeavesTheCoresOwn) {
+  test::FakeSysfs sys;
+  sys.addSerialCorePort("ttyS0", "platform/serial8250", "serial8250");
+  const fs::path sysDir = fs::path(sys.roots().sysClassTty).parent_path().parent_path();
+  fs::remove(sysDir / "devices/platform/serial8250/driver");
+  EXPECT_EQ(PortTable(sys.roots()).describePorts().at(0).driver, "port");
+}
+
 TEST(PortListingEmpty, AMachineWithoutPorts) {
   test::FakeSysfs sys;
   sys.addVirtual("tty0");

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +74,35 @@ void FakeSysfs::addPort(const std::string& name, const std::string& devicePath,
   if (type) std::ofstream(entry / "type") << *type << "\n";
 }
 
+void FakeSysfs::addSerialCorePort(const std::string& name, const std::string& hardwarePath,
+                                  const std::string& hardwareDriver) {
+  const fs::path sys = fs::path(root_.path()) / "sys";
+  const std::string ctrl = hardwarePath + "/" + name + "-ctrl";
+  const std::string port = ctrl + "/" + name + "-port";
+  addPort(name, port, "4", "port");
+  const fs::path base = sys / "bus/serial-base";
+  for (const char* driver : {"port", "ctrl"}) fs::create_directories(base / "drivers" / driver);
+  fs::create_directory_symlink(base, sys / "devices" / port / "subsystem");
+  fs::create_directory_symlink(base / "drivers/ctrl", sys / "devices" / ctrl / "driver");
+  fs::create_directory_symlink(base, sys / "devices" / ctrl / "subsystem");
+  const fs::path hardware = sys / "devices" / hardwarePath;
+  if (!fs::exists(hardware / "driver")) {
+    fs::create_directories(sys / "bus/platform/drivers" / hardwareDriver);
+    fs::create_directory_symlink(sys / "bus/platform/drivers" / hardwareDriver,
+                                 hardware / "driver");
+  }
+}
+
+void FakeSysfs::setDeviceNumber(const std::string& name, const std::string& numbers) {
+  std::ofstream(fs::path(root_.path()) / "sys/class/tty" / name / "dev") << numbers << "\n";
+}
+
+void FakeSysfs::setConsole(const std::string& active) {
+  const fs::path console = fs::path(root_.path()) / "sys/class/tty/console";
+  fs::create_directories(console);
+  std::ofstream(console / "active") << active << "\n";
+}
+
 void FakeSysfs::addVirtual(const std::string& name) {
   fs::create_directories(fs::path(root_.path()) / "sys/class/tty" / name);
 }
@@ -103,7 +134,19 @@ void PtyPorts::addPorts(const std::vector<std::string>& names) {
     }
     ports_.push_back(std::make_unique<PtyPair>());
     sysfs_.linkDevice(name, ports_.back()->slavePath());
+    struct stat node {};
+    if (::stat(ports_.back()->slavePath().c_str(), &node) == 0) {
+      sysfs_.setDeviceNumber(
+          name, std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev)));
+    }
+    names_.push_back(name);
   }
+}
+
+void PtyPorts::makeConsole(const std::vector<std::size_t>& indexes) {
+  std::string active = "tty0";
+  for (std::size_t index : indexes) active += " " + names_.at(index);
+  sysfs_.setConsole(active);
 }
 
 }  // namespace kova::test

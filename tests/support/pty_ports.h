@@ -54,7 +54,18 @@ class FakeSysfs {
   // <dev>/<name> becomes a symbolic link to `target`.
   void linkDevice(const std::string& name, const std::string& target);
 
-  void addBuiltIn(const std::string& name) { addPort(name, "pnp0/" + name + "-uart", "4", "port"); }
+  // A UART as current kernels show it: the tty's device is the serial core's
+  // "port" device, below its "ctrl" device (both on the serial-base bus),
+  // below the UART bound to `hardwareDriver`.
+  void addSerialCorePort(const std::string& name, const std::string& hardwarePath,
+                         const std::string& hardwareDriver);
+  void addBuiltIn(const std::string& name) {
+    addSerialCorePort(name, "platform/serial8250", "serial8250");
+  }
+  // <class>/<name>/dev: the device number of the node, "major:minor".
+  void setDeviceNumber(const std::string& name, const std::string& numbers);
+  // <class>/console/active: the ttys the kernel's console is on ("tty0 ttyS0").
+  void setConsole(const std::string& active);
   void addUsb(const std::string& name, int bus = 1) {
     const std::string b = std::to_string(bus);
     addPort(name, "pci0000:00/0000:00:14.0/usb" + b + "/" + b + "-1/" + b + "-1:1.0/" + name,
@@ -82,11 +93,14 @@ class PtyPorts {
   PtyPair& port(std::size_t index = 0) { return *ports_.at(index); }
   std::size_t size() const { return ports_.size(); }
   PortTable table() const { return PortTable(sysfs_.roots()); }
+  // The kernel's console goes to the ports at these indexes (and tty0).
+  void makeConsole(const std::vector<std::size_t>& indexes);
 
  private:
   void addPorts(const std::vector<std::string>& names);
 
   FakeSysfs sysfs_;
+  std::vector<std::string> names_;
   std::vector<std::unique_ptr<PtyPair>> ports_;
 };
 
