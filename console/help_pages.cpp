@@ -8,10 +8,10 @@ namespace text = help_text;
 
 // Every step of every page, and the final colour, comes after a step
 // boundary, so a trapped F2 ends the program between any two of them.
-void HelpPages::showHelpPages() {
+bool HelpPages::showHelpPages() {
   for (int number = 1; number <= text::kPageCount; ++number) {
     for (const text::HelpStep& step : text::page(number)) {
-      boundary_.atStepBoundary();
+      if (!boundary_.atStepBoundary()) return false;
       switch (step.op) {
         case text::HelpOp::kClear:
           console_.clearScreen();
@@ -31,8 +31,9 @@ void HelpPages::showHelpPages() {
       }
     }
   }
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return false;
   console_.setForeground(text::kFinalColour);
+  return true;
 }
 
 }  // namespace kova

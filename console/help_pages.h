@@ -10,7 +10,8 @@ class HelpPages {
  public:
   HelpPages(Console& console, StepBoundary& boundary) : console_(console), boundary_(boundary) {}
 
-  void showHelpPages();
+  // False when the flow left at one of its step boundaries (StepBoundary).
+  [[nodiscard]] bool showHelpPages();
 
  private:
   Console& console_;

@@ -24,20 +24,24 @@ class MainScreen {
  public:
   MainScreen(Console& console, StepBoundary& boundary) : console_(console), boundary_(boundary) {}
 
-  void drawTitleLines();
-  void drawSetupBlock(const SetupBlock& setup);  // stops with "Division by zero" when wordsPerHz is 0
-  void drawLegendAndBoxes();
-  void clearEntryBox();
-  void writeSentFrequencyBox(std::string_view valueText);
-  void writeHexBox(std::string_view hexText);  // "F=" and hexText
+  // Each returns false when the flow left at one of its step boundaries
+  // (StepBoundary), with the steps before it done and none after it.
+  [[nodiscard]] bool drawTitleLines();
+  // Stops with "Division by zero" when wordsPerHz is 0.
+  [[nodiscard]] bool drawSetupBlock(const SetupBlock& setup);
+  [[nodiscard]] bool drawLegendAndBoxes();
+  [[nodiscard]] bool clearEntryBox();
+  [[nodiscard]] bool writeSentFrequencyBox(std::string_view valueText);
+  [[nodiscard]] bool writeHexBox(std::string_view hexText);  // "F=" and hexText
 
  private:
-  // Each console call is one step: the step boundary comes first.
-  void colour(int colour);
-  void moveTo(int row, int column);
-  void text(std::string_view text);
-  void textLine(std::string_view text);
-  void blankBox(int row, int column, int blankingWidth);
+  // Each console call is one step: the step boundary comes first. False
+  // when the flow left there, and the call was not made.
+  [[nodiscard]] bool colour(int colour);
+  [[nodiscard]] bool moveTo(int row, int column);
+  [[nodiscard]] bool text(std::string_view text);
+  [[nodiscard]] bool textLine(std::string_view text);
+  [[nodiscard]] bool blankBox(int row, int column, int blankingWidth);
 
   Console& console_;
   StepBoundary& boundary_;

@@ -22,29 +22,10 @@ Controller::Controller(Console& console, SerialLink& link, ControllerEnvironment
 // The whole run, and every end it has, in order: the flow, then quitProgram
 // (ESC in the entry or F2), the report of a fatal stop, or a terminating
 // signal, which propagates after the stream slot has been closed.
-//
-// The flow is start-up, then the redraw and entries until a diversion. A help
-// detour raised at any boundary after the traps are bound shows the help
-// pages and starts the redraw again from the key-label line; unwinding has
-// dropped whatever the interrupted step held. (During the help pages the F1
-// trap is held: a press there is reported once the next redraw rebinds it.)
 int Controller::run() {
   try {
     try {
-      try {
-        startUp();
-        bool helpDue = false;
-        for (;;) {
-          try {
-            if (std::exchange(helpDue, false)) helpPages_.showHelpPages();
-            redrawMainScreen();
-            entryLoop_.run(settings_.wordsPerHz);
-          } catch (const HelpDetour&) {
-            helpDue = true;
-          }
-        }
-      } catch (const QuitRequest&) {
-      }
+      runFlow();
       quitProgram();  // a Ctrl-Break while the link sends its last bytes is a stop
       return 0;
     } catch (const FatalStop& stop) {
@@ -57,9 +38,28 @@ int Controller::run() {
   }
 }
 
+// Start-up, then the redraw and entries until quitProgram is due. A help
+// detour at any boundary after the traps are bound shows the help pages and
+// starts the redraw again from the key-label line; every step has returned,
+// giving back what it held. (During the help pages the F1 trap is held: a
+// press there is reported once the next redraw rebinds it.)
+void Controller::runFlow() {
+  // No trap is bound yet, so nothing diverts start-up; were it diverted, the
+  // flow would end.
+  if (!startUp()) return;
+  bool helpDue = false;
+  for (;;) {
+    const bool escaped = (!std::exchange(helpDue, false) || helpPages_.showHelpPages()) &&
+                         redrawMainScreen() &&
+                         entryLoop_.run(settings_.wordsPerHz) == EntryLoop::End::kEscape;
+    if (escaped || boundary_.takeDiversion() != Diversion::kHelp) return;
+    helpDue = true;
+  }
+}
+
 // The setup file is read into Settings and stays open.
-void Controller::startUp() {
-  boundary_.atStepBoundary();
+bool Controller::startUp() {
+  if (!boundary_.atStepBoundary()) return false;
   if (environment_.setupBytes) {
     settings_ = readSetupBytes(slot_, *environment_.setupBytes);
   } else if (environment_.setupFile) {
@@ -67,32 +67,35 @@ void Controller::startUp() {
   } else {
     settings_ = readSetupFile(slot_, environment_.setupDirectory);
   }
+  return true;
 }
 
 // The key-label line off, the traps bound, the screen drawn and the link
-// (re)opened, each after a step boundary.
-void Controller::redrawMainScreen() {
-  boundary_.atStepBoundary();
+// (re)opened, each after a step boundary. False when the flow left at one.
+bool Controller::redrawMainScreen() {
+  if (!boundary_.atStepBoundary()) return false;
   console_.keyLabelsOff();
 
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return false;
   console_.bindTrap(TrapBoundary::kHelpKey);
   console_.enableTrap(TrapBoundary::kHelpKey);  // also ends the hold of a help visit
   console_.bindTrap(TrapBoundary::kQuitKey);
   console_.enableTrap(TrapBoundary::kQuitKey);
 
-  boundary_.atStepBoundary();
-  screen_.drawTitleLines();
+  if (!boundary_.atStepBoundary() || !screen_.drawTitleLines()) return false;
 
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return false;
   slot_.close();  // the setup file on the first pass, the link after a help visit
 
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return false;
   const PortDevice* device = environment_.portDevice ? &*environment_.portDevice : nullptr;
-  screen_.drawSetupBlock({settings_.portText, settings_.refHz, settings_.refWordText,
-                          settings_.wordsPerHz, device ? device->shownName : std::string_view()});
+  if (!screen_.drawSetupBlock({settings_.portText, settings_.refHz, settings_.refWordText,
+                               settings_.wordsPerHz,
+                               device ? device->shownName : std::string_view()})) {
+    return false;
+  }
 
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return false;
   openingPort_ = true;
   if (device) {
     link_.openDevice(device->path);
@@ -102,8 +105,7 @@ void Controller::redrawMainScreen() {
   openingPort_ = false;
   slot_.holdLink(link_);
 
-  boundary_.atStepBoundary();
-  screen_.drawLegendAndBoxes();
+  return boundary_.atStepBoundary() && screen_.drawLegendAndBoxes();
 }
 
 // Closes what the slot holds; the caller ends the program with exit code 0.

@@ -60,8 +60,9 @@ class Controller {
   std::optional<ErrorCode> portFailure() const { return portFailure_; }
 
  private:
-  void startUp();
-  void redrawMainScreen();
+  void runFlow();
+  [[nodiscard]] bool startUp();
+  [[nodiscard]] bool redrawMainScreen();
   void quitProgram();
   void closeStreamsAfterStop();
   void closeStreamsQuietly();

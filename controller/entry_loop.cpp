@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "stop/fatal_stop.h"
-#include "controller/flow_signals.h"
 #include "numtext/list_format.h"
 
 namespace kova {
@@ -32,52 +31,52 @@ bool endsWith(const std::string& line, char c) {
 
 }  // namespace
 
-void EntryLoop::run(double wordsPerHz) {
+EntryLoop::End EntryLoop::run(double wordsPerHz) {
   for (;;) {
-    const std::string line = collectEntry();
+    const std::optional<std::string> line = collectEntry();
+    if (!line) return End::kAtBoundary;
+    if (endsWith(*line, kEsc)) return End::kEscape;
 
-    boundary_.atStepBoundary();
-    const EntryResult result = evaluateEntry(line, wordsPerHz);
+    if (!boundary_.atStepBoundary()) return End::kAtBoundary;
+    const EntryResult result = evaluateEntry(*line, wordsPerHz);
 
-    showEntryResult(result);
+    if (!showEntryResult(result)) return End::kAtBoundary;
 
-    boundary_.atStepBoundary();
+    if (!boundary_.atStepBoundary()) return End::kAtBoundary;
     if (!result.badValue) link_.writeLine(result.frequencyCommand());
   }
 }
 
-std::string EntryLoop::collectEntry() {
+std::optional<std::string> EntryLoop::collectEntry() {
   // A fresh entry: an empty line and a blank entry box.
-  boundary_.atStepBoundary();
+  if (!boundary_.atStepBoundary()) return std::nullopt;
   std::string line;
-  boundary_.atStepBoundary();
-  screen_.clearEntryBox();
+  if (!boundary_.atStepBoundary() || !screen_.clearEntryBox()) return std::nullopt;
 
   // The key loop, one poll per pass. What follows a poll looks at the line's
   // last character only, whatever key put it there.
   for (;;) {
-    boundary_.atStepBoundary();
+    if (!boundary_.atStepBoundary()) return std::nullopt;
     const std::size_t before = line.size();
     appendKey(line, console_.pollKey());
 
-    boundary_.atStepBoundary();
-    if (endsWith(line, kEsc)) throw QuitRequest{};  // never echoed
+    if (!boundary_.atStepBoundary()) return std::nullopt;
+    if (endsWith(line, kEsc)) return line;  // never echoed
 
     if (line.size() > before) {
-      boundary_.atStepBoundary();
+      if (!boundary_.atStepBoundary()) return std::nullopt;
       console_.writeText(std::string_view(line).substr(line.size() - 1));
     }
 
-    boundary_.atStepBoundary();
+    if (!boundary_.atStepBoundary()) return std::nullopt;
     if (endsWith(line, kCr)) return line;
   }
 }
 
-void EntryLoop::showEntryResult(const EntryResult& result) {
-  boundary_.atStepBoundary();
-  screen_.writeSentFrequencyBox(formatListItem(result.valueHz));
-  boundary_.atStepBoundary();
-  screen_.writeHexBox(result.hexText);
+bool EntryLoop::showEntryResult(const EntryResult& result) {
+  return boundary_.atStepBoundary() &&
+         screen_.writeSentFrequencyBox(formatListItem(result.valueHz)) &&
+         boundary_.atStepBoundary() && screen_.writeHexBox(result.hexText);
 }
 
 }  // namespace kova

@@ -6,6 +6,7 @@
 // between steps and never inside one.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -25,15 +26,20 @@ class EntryLoop {
   EntryLoop(Console& console, MainScreen& screen, SerialLink& link, StepBoundary& boundary)
       : console_(console), screen_(screen), link_(link), boundary_(boundary) {}
 
-  // Entries without end. Leaves only by a diversion (HelpDetour, QuitRequest)
-  // or a stop.
-  [[noreturn]] void run(double wordsPerHz);
+  enum class End {
+    kAtBoundary,  // a step boundary diverted the flow (the boundary says where to)
+    kEscape,      // ESC ended an entry: quitProgram
+  };
 
-  // A fresh entry and its key loop: the finished EntryLine, CR last.
-  // ESC as the last character throws QuitRequest.
-  std::string collectEntry();
-  // The sent-frequency box and the hex box for one result.
-  void showEntryResult(const EntryResult& result);
+  // Entries until the flow leaves the loop, or a stop.
+  [[nodiscard]] End run(double wordsPerHz);
+
+  // A fresh entry and its key loop: the finished EntryLine, CR last, or ESC
+  // last (never echoed) for quitProgram; nothing when a boundary diverted it.
+  [[nodiscard]] std::optional<std::string> collectEntry();
+  // The sent-frequency box and the hex box for one result; false when a
+  // boundary diverted it.
+  [[nodiscard]] bool showEntryResult(const EntryResult& result);
 
  private:
   Console& console_;

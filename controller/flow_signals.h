@@ -1,17 +1,15 @@
 #pragma once
 
-// The two diversions of the program flow, thrown from a step boundary (or, for
-// the quit, by ESC in the entry line) and caught by the Controller. Like
-// FatalStop they do not derive from std::exception, so no generic handler can
-// take them; they carry nothing, so unwinding them leaves nothing behind.
+// Where the program flow goes when it leaves the step it is at. The flow
+// leaves by returning, step by step, up to the Controller: F1, F2 and ESC
+// are results, not exceptions (see console/step_boundary.h).
 
 namespace kova {
 
-// F1 was noticed: show the help pages, then redraw the main screen.
-struct HelpDetour {};
-
-// quitProgram: F2 was noticed, or ESC ended an entry. The Controller closes
-// the stream slot and ends the program with exit code 0.
-struct QuitRequest {};
+enum class Diversion {
+  kNone,
+  kHelp,  // F1 was noticed: show the help pages, then redraw the main screen
+  kQuit,  // quitProgram: F2 was noticed, or ESC ended an entry
+};
 
 }  // namespace kova

@@ -1,18 +1,25 @@
 #include "controller/trap_boundary.h"
 
-#include "controller/flow_signals.h"
+#include <utility>
 
 namespace kova {
 
-void TrapBoundary::atStepBoundary() {
+bool TrapBoundary::atStepBoundary() {
+  if (diversion_ != Diversion::kNone) return false;
   switch (console_.pollTrap()) {
     case kHelpKey:
-      throw HelpDetour{};
+      diversion_ = Diversion::kHelp;
+      return false;
     case kQuitKey:
-      throw QuitRequest{};
+      diversion_ = Diversion::kQuit;
+      return false;
     default:
-      return;  // no trap fired; no other trap is ever bound
+      return true;  // no trap fired; no other trap is ever bound
   }
+}
+
+Diversion TrapBoundary::takeDiversion() {
+  return std::exchange(diversion_, Diversion::kNone);
 }
 
 }  // namespace kova

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/step_boundary.h"
+#include "controller/flow_signals.h"
 
 namespace kova {
 
@@ -15,11 +16,15 @@ class TrapBoundary final : public StepBoundary {
 
   explicit TrapBoundary(Console& console) : console_(console) {}
 
-  // Throws HelpDetour or QuitRequest for a reported trap; returns otherwise.
-  void atStepBoundary() override;
+  // False when a trap is reported here, and at every call after that until
+  // the flow has taken the diversion.
+  bool atStepBoundary() override;
+  // The diversion the flow left by; cleared by the call.
+  Diversion takeDiversion();
 
  private:
   Console& console_;
+  Diversion diversion_ = Diversion::kNone;
 };
 
 }  // namespace kova

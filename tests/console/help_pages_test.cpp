@@ -178,7 +178,7 @@ class HelpPagesTest : public ::testing::Test {
 };
 
 TEST_F(HelpPagesTest, EveryPageCellByCellAtItsPause) {
-  help.showHelpPages();
+  EXPECT_TRUE(help.showHelpPages());
   const std::vector<ScreenModel>& pauses = console.screensAtPauses();
   ASSERT_EQ(pauses.size(), 4u);
   for (int number = 1; number <= 4; ++number) {
@@ -195,7 +195,7 @@ TEST_F(HelpPagesTest, EveryPageCellByCellAtItsPause) {
 // is an empty line) in the colour the table gives it, and the pause; before
 // the clear only page 1 sets no colour.
 TEST_F(HelpPagesTest, EachPageIsAClearTwentyLinesAndAPause) {
-  help.showHelpPages();
+  EXPECT_TRUE(help.showHelpPages());
   const std::vector<std::string> calls = withoutBoundaries(log);
   std::vector<std::vector<std::string>> pages(1);
   for (const std::string& call : calls) {
@@ -230,7 +230,7 @@ TEST_F(HelpPagesTest, EachPageIsAClearTwentyLinesAndAPause) {
 }
 
 TEST_F(HelpPagesTest, BoundaryBeforeEveryStep) {
-  help.showHelpPages();
+  EXPECT_TRUE(help.showHelpPages());
   EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
   EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()));
 }
@@ -238,7 +238,7 @@ TEST_F(HelpPagesTest, BoundaryBeforeEveryStep) {
 // F2 at any boundary ends the pages there: no further row, colour or pause.
 TEST(HelpPagesBoundaries, PagesStopAtAnyBoundary) {
   test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
-    HelpPages(console, boundary).showHelpPages();
+    return HelpPages(console, boundary).showHelpPages();
   });
 }
 

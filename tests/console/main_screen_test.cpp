@@ -43,9 +43,9 @@ const std::string kHeader = "  FREQUENCY Hz     CMD SENT        HEX SENT";
 class MainScreenTest : public ::testing::Test {
  protected:
   void redraw(const SetupBlock& settings) {
-    mainScreen.drawTitleLines();
-    mainScreen.drawSetupBlock(settings);
-    mainScreen.drawLegendAndBoxes();
+    EXPECT_TRUE(mainScreen.drawTitleLines());
+    EXPECT_TRUE(mainScreen.drawSetupBlock(settings));
+    EXPECT_TRUE(mainScreen.drawLegendAndBoxes());
   }
   // Console calls made from `mark` on.
   std::vector<std::string> callsSince(std::size_t mark) const {
@@ -134,9 +134,9 @@ TEST_F(MainScreenTest, RedrawCallOrder) {
 
 TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
   redraw(exampleSettings());
-  mainScreen.clearEntryBox();
-  mainScreen.writeSentFrequencyBox(" 10000000 ");
-  mainScreen.writeHexBox("32F0AA49");
+  EXPECT_TRUE(mainScreen.clearEntryBox());
+  EXPECT_TRUE(mainScreen.writeSentFrequencyBox(" 10000000 "));
+  EXPECT_TRUE(mainScreen.writeHexBox("32F0AA49"));
   EXPECT_EQ(test::callsWithoutBoundary(log), std::vector<std::size_t>{});
   // One more boundary than calls: the step size's division is a step too.
   EXPECT_EQ(boundary.calls(), static_cast<int>(withoutBoundaries(log).size()) + 1);
@@ -146,9 +146,8 @@ TEST_F(MainScreenTest, BoundaryBeforeEveryStep) {
 TEST(MainScreenBoundaries, DrawingStopsAtAnyBoundary) {
   test::expectEveryBoundaryStopsTheDrawing([](ScriptedConsole& console, FakeBoundary& boundary) {
     MainScreen screen(console, boundary);
-    screen.drawTitleLines();
-    screen.drawSetupBlock(exampleSettings());
-    screen.drawLegendAndBoxes();
+    return screen.drawTitleLines() && screen.drawSetupBlock(exampleSettings()) &&
+           screen.drawLegendAndBoxes();
   });
 }
 
@@ -202,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(PortText, PortLineTest,
 TEST_F(MainScreenTest, ZeroWordsPerHzStopsAfterStepSizeLabel) {
   SetupBlock settings = exampleSettings();
   settings.wordsPerHz = 0.0;
-  mainScreen.drawTitleLines();
-  EXPECT_EQ(test::stopRaisedBy([&] { mainScreen.drawSetupBlock(settings); }),
+  EXPECT_TRUE(mainScreen.drawTitleLines());
+  EXPECT_EQ(test::stopRaisedBy([&] { (void)mainScreen.drawSetupBlock(settings); }),
             ErrorCode::kDivisionByZero);
   EXPECT_EQ(withoutBoundaries(log).back(), "text Step Size: ");
   EXPECT_EQ(rowText(screen, 9, 50, 61), "Step Size:  ");
@@ -226,12 +225,12 @@ TEST_F(MainScreenTest, EntryBoxBlanksColumns10To23) {
   };
   for (const EchoCase& c : cases) {
     redraw(exampleSettings());
-    mainScreen.clearEntryBox();
+    EXPECT_TRUE(mainScreen.clearEntryBox());
     EXPECT_EQ(screen.cursorRow(), 20);
     EXPECT_EQ(screen.cursorColumn(), 10);
     for (const char ch : c.echo) console.writeText(std::string(1, ch));
     const std::size_t mark = log.size();
-    mainScreen.clearEntryBox();
+    EXPECT_TRUE(mainScreen.clearEntryBox());
     EXPECT_EQ(callsSince(mark),
               (std::vector<std::string>{"move 20 10", "text " + rep(14, ' '), "move 20 10"}));
     EXPECT_EQ(rowText(screen, 20, 10, 23), rep(14, ' ')) << c.echo;
@@ -264,8 +263,8 @@ TEST_F(MainScreenTest, ResultBoxesInSequence) {
   redraw(exampleSettings());
   for (const ResultCase& c : cases) {
     const std::size_t mark = log.size();
-    mainScreen.writeSentFrequencyBox(c.valueText);
-    mainScreen.writeHexBox(c.hexText);
+    EXPECT_TRUE(mainScreen.writeSentFrequencyBox(c.valueText));
+    EXPECT_TRUE(mainScreen.writeHexBox(c.hexText));
     const std::vector<std::string> expectedCalls = {
         "move 20 27", "text " + rep(13, ' '), "move 20 27", "text " + c.valueText, "text  ",
         "move 20 43", "text " + rep(17, ' '), "move 20 43", "text F=" + c.hexText,

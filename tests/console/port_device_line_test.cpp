@@ -44,7 +44,7 @@ class PortDeviceLine : public ::testing::Test {
   void redraw(std::string_view device) {
     console.screen().clearScreen();
     console.screen().setForeground(2);
-    mainScreen.drawSetupBlock(SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042, device});
+    EXPECT_TRUE(mainScreen.drawSetupBlock(SetupBlock{"1", 8388608, "2ABB4D86", 85.46330332756042, device}));
   }
 
   test::ScriptedConsole console;

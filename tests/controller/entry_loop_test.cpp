@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/main_screen.h"
-#include "controller/flow_signals.h"
 #include "serial/port_table.h"
 #include "support/fake_boundary.h"
 #include "support/pc_keys.h"
@@ -48,7 +47,7 @@ TEST_F(EntryLoopTest, KeysGoIntoTheLineAndTheLastCharacterIsEchoed) {
   struct Case {
     const char* what;
     std::vector<KeyEvent> keys;
-    std::optional<std::string> line;  // none: the entry ends the program
+    std::string line;  // ESC last: the entry ends the program
     std::vector<std::string> echo;
   };
   const Case cases[] = {
@@ -60,20 +59,19 @@ TEST_F(EntryLoopTest, KeysGoIntoTheLineAndTheLastCharacterIsEchoed) {
        {"1", "\b", "2", "\r"}},
       {"a key without a character", {scanKey(72), kEnter}, std::string("\0H\r", 3), {"H", "\r"}},
       {"a two-character key ending in CR", {scanKey(13)}, std::string("\0\r", 2), {"\r"}},
-      {"ESC first", {kEsc}, std::nullopt, {}},
-      {"ESC after characters", {charKey('1'), charKey('2'), kEsc}, std::nullopt, {"1", "2"}},
-      {"a two-character key ending in ESC", {charKey('5'), scanKey(27)}, std::nullopt, {"5"}},
+      {"ESC first", {kEsc}, "\x1b", {}},
+      {"ESC after characters", {charKey('1'), charKey('2'), kEsc}, "12\x1b", {"1", "2"}},
+      {"a two-character key ending in ESC",
+       {charKey('5'), scanKey(27)},
+       std::string("5\0\x1b", 3),
+       {"5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     console = ScriptedConsole();
     for (const KeyEvent& key : c.keys) console.script(key);
-    if (c.line) {
-      EXPECT_EQ(loop.collectEntry(), *c.line);
-    } else {
-      EXPECT_THROW(loop.collectEntry(), QuitRequest);
-    }
-    EXPECT_EQ(echoes(), c.echo);
+    EXPECT_EQ(loop.collectEntry(), c.line);
+    EXPECT_EQ(echoes(), c.echo);  // ESC is never echoed
   }
 }
 
@@ -89,7 +87,7 @@ TEST_F(EntryLoopTest, TheLineHoldsUpTo32767Bytes) {
   constexpr std::size_t kMax = EntryLoop::kMaxEntryBytes;
   static_assert(kMax == 32767);
   console.type(std::string(kMax - 1, '0') + "\r");
-  const std::string line = loop.collectEntry();
+  const std::string line = loop.collectEntry().value_or("");
   EXPECT_EQ(line.size(), kMax);
   EXPECT_EQ(line.back(), '\r');
 }
@@ -109,7 +107,7 @@ TEST_F(EntryLoopTest, AKeyBeyondTheBoundStopsWithOutOfStringSpace) {
     console = ScriptedConsole();
     console.type(std::string(c.typed, '0'));
     console.script(c.next);
-    EXPECT_EQ(stopRaisedBy([&] { loop.collectEntry(); }), ErrorCode::kOutOfStringSpace);
+    EXPECT_EQ(stopRaisedBy([&] { (void)loop.collectEntry(); }), ErrorCode::kOutOfStringSpace);
   }
 }
 

@@ -16,18 +16,17 @@
 
 namespace kova::test {
 
-// Thrown by FakeBoundary at the call it was told to divert at.
-struct Diverted {};
-
 class FakeBoundary final : public StepBoundary {
  public:
   explicit FakeBoundary(ScriptedConsole& console) : console_(console) {}
   void divertAt(int call) { divertAt_ = call; }
   int calls() const { return calls_; }
 
-  void atStepBoundary() override {
+  // False from the call it was told to divert at on, as a trapped key makes it.
+  bool atStepBoundary() override {
     console_.noteBoundary();
-    if (++calls_ == divertAt_) throw Diverted{};
+    ++calls_;
+    return divertAt_ == 0 || calls_ < divertAt_;
   }
 
  private:
@@ -72,22 +71,22 @@ inline std::size_t callsBeforeBoundary(const std::vector<std::string>& log, int 
   return calls;
 }
 
-// Runs `draw(console, boundary)` once through, then once for each boundary
-// N it passed with the flow diverted there, as a trapped key would: the
+// Runs `draw(console, boundary)`, which returns what the drawing returned,
+// once through, then once for each boundary N it passed with the flow diverted there, as a trapped key would: the
 // diverted run must have made exactly the console calls that came before
 // boundary N and nothing after it.
 template <typename Draw>
 void expectEveryBoundaryStopsTheDrawing(Draw draw) {
   ScriptedConsole console;
   FakeBoundary boundary(console);
-  draw(console, boundary);
+  EXPECT_TRUE(draw(console, boundary));
   const std::vector<std::string> full = console.log();
   ASSERT_GT(boundary.calls(), 0);
   for (int n = 1; n <= boundary.calls(); ++n) {
     ScriptedConsole diverted;
     FakeBoundary divertedBoundary(diverted);
     divertedBoundary.divertAt(n);
-    EXPECT_THROW(draw(diverted, divertedBoundary), Diverted) << n;
+    EXPECT_FALSE(draw(diverted, divertedBoundary)) << n;
     EXPECT_EQ(withoutBoundaries(diverted.log()).size(), callsBeforeBoundary(full, n)) << n;
     EXPECT_TRUE(!diverted.log().empty() && isBoundary(diverted.log().back())) << n;
   }
