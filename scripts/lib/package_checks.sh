@@ -122,6 +122,21 @@ kova_check_runs() {
   return "$ok"
 }
 
+# kova_check_runtime BINARY STRIPPED: the program (BINARY as built, with its
+# symbols) links none of the C++ streams, locales or std::filesystem, which
+# would bring in most of the C++ runtime; prints the size of the STRIPPED
+# program as packaged.
+kova_check_runtime() {
+  local binary=$1 stripped=$2 ok=0 found
+  [[ -f $binary ]] || { kova_fail "no program with symbols at $binary"; return 1; }
+  found=$(readelf -Ws --demangle "$binary" |
+    grep -Eo 'std::(__cxx11::)?(locale|ios_base|basic_filebuf|basic_[io]?f?stream|basic_iostream|filesystem)' |
+    sort -u | head -n 5 | tr '\n' ' ')
+  [[ -z $found ]] || kova_fail "links C++ streams, locales or std::filesystem: $found" || ok=1
+  echo "  program size: $(stat -c %s "$stripped") bytes stripped"
+  return "$ok"
+}
+
 # kova_check_package DEB ARCH VERSION: every check above; prints each failure.
 kova_check_package() {
   local deb=$1 arch=$2 version=$3 ok=0
@@ -135,6 +150,7 @@ kova_check_package() {
   kova_check_files "$root" || ok=1
   kova_check_elf "$root/usr/bin/kova4" "$arch" "$(dpkg-deb --field "$deb" Depends)" || ok=1
   kova_check_runs "$root/usr/bin/kova4" "$arch" "$version" || ok=1
+  kova_check_runtime "build/package-$arch/app/kova4" "$root/usr/bin/kova4" || ok=1
   rm -rf "$root"
   ((ok == 0)) && echo "  all checks passed"
   return "$ok"
