@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "argument_script.h"
 #include "fake_unit.h"
 #include "pty_session.h"
 #include "support/example_setup.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kova::e2e::argumentScript;
 using kova::e2e::FakeUnit;
 using kova::e2e::PtySession;
 using kova::e2e::SessionOptions;
@@ -53,6 +55,14 @@ long peakRssKiB(pid_t pid) {
   return -1;
 }
 
+// The program measured: this build's end-to-end program, or the one
+// KOVA_BENCH_PROGRAM names (another build of it, to compare two builds on
+// the same fake unit; its test tree must be this build's).
+std::string measuredProgram() {
+  const char* other = std::getenv("KOVA_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : KOVA_E2E_BINARY;
+}
+
 struct Bench {
   fs::path directory = fs::path(KOVA_E2E_WORK) / "bench";
 
@@ -61,9 +71,9 @@ struct Bench {
     std::ofstream(directory / "KOVA.SET", std::ios::binary) << kova::test::kExampleSetupFile;
   }
 
-  SessionOptions options() const {
+  SessionOptions options(const std::string& binary = measuredProgram()) const {
     SessionOptions o;
-    o.binary = KOVA_E2E_BINARY;
+    o.binary = binary;
     o.directory = directory.string();
     // The colours follow the caller's terminal: COLORTERM=truecolor measures
     // the 24-bit colours.
@@ -73,6 +83,69 @@ struct Bench {
     return o;
   }
 };
+
+constexpr const char* kF1 = "\x1bOP";
+constexpr const char* kF2 = "\x1bOQ";
+constexpr std::string_view kHelpPrompt = "Press ENTER to continue";
+
+bool mainScreenShown(PtySession& session, int timeoutMs = 5000) {
+  return session.waitForText(21, 8, "└────────────────┴", timeoutMs);
+}
+
+std::size_t promptsIn(const std::string& output) {
+  std::size_t count = 0;
+  for (std::size_t at = output.find(kHelpPrompt); at != std::string::npos;
+       at = output.find(kHelpPrompt, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// F1 at the main screen: the time to the first help page's prompt; then the
+// four pages are left (each Enter answered by a new page, `settleMs` given to
+// draw it: only changed cells are sent, so a page's prompt at the same place
+// as the last one's is not sent again) and the main screen is back.
+double helpVisitMs(PtySession& session, int timeoutMs = 5000, int settleMs = 30) {
+  const std::size_t prompts = promptsIn(session.output());
+  const auto pressed = Clock::now();
+  session.type(kF1);
+  session.waitFor([&] { return promptsIn(session.output()) > prompts; }, timeoutMs);
+  const double ms = micros(session.lastOutputAt() - pressed) / 1000.0;
+  for (int page = 1; page <= 4; ++page) {
+    session.pump(settleMs);
+    const std::size_t before = session.outputSize();
+    session.type("\r");
+    session.waitFor([&] { return session.outputSize() > before; }, timeoutMs);
+  }
+  mainScreenShown(session, timeoutMs);
+  session.pump(settleMs);
+  return ms;
+}
+
+// The instructions a run of the program takes under callgrind, from start
+// to F2 at the main screen, with `helpVisits` help visits between.
+long long instructionsOfRun(const Bench& bench, const std::string& valgrind, int helpVisits) {
+  const std::string out = (bench.directory / "callgrind.out").string();
+  std::filesystem::remove(out);
+  SessionOptions options = bench.options(argumentScript(
+      bench.directory, valgrind,
+      {"--tool=callgrind", "--callgrind-out-file=" + out, measuredProgram()}));
+  {
+    PtySession session(options);
+    mainScreenShown(session, 60000);
+    session.pump(300);
+    for (int visit = 0; visit < helpVisits; ++visit) helpVisitMs(session, 60000, 1000);
+    session.type(kF2);
+    session.waitExit(60000);
+  }
+  std::ifstream totals(out);
+  for (std::string line; std::getline(totals, line);) {
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) {
+      return std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -86,21 +159,67 @@ int main() {
                   : "the terminal's palette");
   FakeUnit unit(KOVA_E2E_ROOT);
 
-  // Start to the full main screen.
-  std::vector<double> starts;
+  // Start to the full main screen, beside the floor: a static program that
+  // writes the same bytes and nothing else. The runs alternate, so both see
+  // the same machine.
+  const fs::path screenFile = bench.directory / "screen.bin";
+  std::vector<double> starts, floorStarts;
   std::size_t screenBytes = 0;
+  long screenKiB = 0, floorKiB = 0;
   for (int run = 0; run < 20; ++run) {
+    {
+      const auto begin = Clock::now();
+      PtySession session(bench.options());
+      mainScreenShown(session);
+      starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
+      session.pump(20);
+      screenBytes = session.outputSize();
+      screenKiB = peakRssKiB(session.pid());
+      if (run == 0) std::ofstream(screenFile, std::ios::binary) << session.output();
+      session.type("\x1b");
+      session.waitExit();
+    }
+    SessionOptions floor = bench.options(KOVA_FLOOR_BINARY);
+    floor.environment.push_back("KOVA_FLOOR_SCREEN=" + screenFile.string());
     const auto begin = Clock::now();
-    PtySession session(bench.options());
-    session.waitForText(21, 8, "└");
-    starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
-    session.pump(20);
-    screenBytes = session.outputSize();
-    session.type("\x1b");
+    PtySession session(floor);
+    mainScreenShown(session);
+    floorStarts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
+    floorKiB = peakRssKiB(session.pid());
+    session.type("\r");  // a line: the floor leaves the terminal's modes as they are
     session.waitExit();
   }
-  std::printf("start to full main screen: median %.2f ms (budget 2 ms)\n", percentile(starts, 0.5));
+  std::printf("start to full main screen: median %.2f ms; floor, a static program writing the "
+              "same screen: %.2f ms (budget 2 ms)\n",
+              percentile(starts, 0.5), percentile(floorStarts, 0.5));
+  std::printf("peak resident memory at the main screen: %ld KiB; floor: %ld KiB (budget 1280 KiB)\n",
+              screenKiB, floorKiB);
   std::printf("bytes to the terminal for the full main screen: %zu\n", screenBytes);
+
+  // The first help visit against the second, each time in a fresh run: the
+  // first F1 costs what the later ones do.
+  {
+    std::vector<double> first, second;
+    for (int run = 0; run < 10; ++run) {
+      PtySession session(bench.options());
+      mainScreenShown(session);
+      session.pump(50);
+      first.push_back(helpVisitMs(session));
+      second.push_back(helpVisitMs(session));
+      session.type(kF2);
+      session.waitExit();
+    }
+    std::printf("F1 to the first help page: first %.3f ms median, second %.3f ms (the floor)\n",
+                percentile(first, 0.5), percentile(second, 0.5));
+  }
+  if (const char* valgrind = std::getenv("KOVA_BENCH_VALGRIND")) {
+    const long long none = instructionsOfRun(bench, valgrind, 0);
+    const long long one = instructionsOfRun(bench, valgrind, 1);
+    const long long two = instructionsOfRun(bench, valgrind, 2);
+    std::printf("instructions (callgrind): start to F2 %lld; first F1 visit %lld, second %lld "
+                "(the floor)\n",
+                none, one - none, two - one);
+  }
 
   PtySession session(bench.options());
   session.waitForText(21, 8, "└");
@@ -146,7 +265,8 @@ int main() {
               percentile(enterToPort, 0.5) / 1000.0);
   std::printf("bytes per shown result: median %.0f, max %.0f (budget 256)\n",
               percentile(resultBytes, 0.5), percentile(resultBytes, 1.0));
-  std::printf("peak resident memory: %ld KiB (budget 2048 KiB)\n", peakRssKiB(session.pid()));
+  std::printf("peak resident memory after 100 entries: %ld KiB (budget 2048 KiB)\n",
+              peakRssKiB(session.pid()));
 
   // A 200 KB paste of one control sequence, then a key: the key is still
   // answered at once, and the paste costs no memory.

@@ -18,6 +18,13 @@ KOVA_PACKAGE_PACKAGES=(
   g++-arm-linux-gnueabi libc6-dev-armel-cross     # armhf: ARMv6 code, linked static
 )
 
+# What scripts/bench.sh takes besides the build: the packaged amd64 program
+# is built as scripts/package.sh builds it, and callgrind counts instructions.
+KOVA_BENCH_PACKAGES=(
+  "${KOVA_BUILD_PACKAGES[@]}"
+  binutils valgrind
+)
+
 # Everything scripts/test.sh runs on top of that.
 KOVA_TEST_PACKAGES=(
   "${KOVA_BUILD_PACKAGES[@]}"
