@@ -198,6 +198,20 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
   return value;
 }
 
+Decimal integerDecimal(std::int64_t value) {
+  Decimal result;
+  result.negative = value < 0;
+  // The magnitude of the most negative value too, in unsigned arithmetic.
+  result.mantissa = result.negative ? 0 - static_cast<std::uint64_t>(value)
+                                    : static_cast<std::uint64_t>(value);
+  if (result.mantissa == 0) return Decimal{};
+  while (result.mantissa % 10 == 0) {
+    result.mantissa /= 10;
+    ++result.exponent;
+  }
+  return result;
+}
+
 std::optional<std::int64_t> roundedQuotient(std::span<const Decimal> numerator,
                                             std::span<const Decimal> denominator,
                                             std::uint64_t bound) {

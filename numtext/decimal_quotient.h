@@ -13,7 +13,8 @@
 
 namespace kova {
 
-// ±mantissa × 10^exponent, the mantissa without trailing zeros (zero is 0 × 10^0).
+// ±mantissa × 10^exponent. parseDecimal and integerDecimal leave no trailing
+// zeros in the mantissa (zero is 0 × 10^0); the arithmetic takes any form.
 struct Decimal {
   bool negative = false;
   std::uint64_t mantissa = 0;
@@ -31,6 +32,9 @@ inline constexpr int kDecimalExponentLimit = 99;  // |exponent| once normalised
 // kDecimalDigitLimit significant digits, or an exponent beyond
 // kDecimalExponentLimit.
 std::optional<Decimal> parseDecimal(std::string_view text);
+
+// `value` as a Decimal.
+Decimal integerDecimal(std::int64_t value);
 
 // The product of `numerator` divided by the product of `denominator`,
 // rounded to the nearest integer, ties to even. Nothing when a denominator

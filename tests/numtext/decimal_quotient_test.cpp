@@ -139,6 +139,13 @@ TEST(DecimalQuotient, ComparesMagnitudes) {
   EXPECT_EQ(compareMagnitudes(std::vector<Decimal>{decimal("0.50")}, half), 0);
 }
 
+TEST(DecimalQuotient, IntegersAsDecimals) {
+  EXPECT_EQ(integerDecimal(0), Decimal{});
+  EXPECT_EQ(integerDecimal(-190), (Decimal{true, 19, 1}));
+  EXPECT_EQ(integerDecimal(1000), (Decimal{false, 1, 3}));
+  EXPECT_EQ(integerDecimal(INT64_MIN), (Decimal{true, 9223372036854775808u, 0}));
+}
+
 TEST(DecimalQuotient, ScientificText) {
   EXPECT_EQ(scientificText(decimal("6.8e-13")), "6.8e-13");
   EXPECT_EQ(scientificText(decimal("10000000")), "1e7");
