@@ -79,7 +79,7 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
     return refuse("a count is whole digits; other values take Hz, mHz, ppb or ppt");
   }
   const std::optional<Decimal> number = parseDecimal(value);
-  if (!number   if (!number) return refuse(unit != nullptr ? "not a decimal number before the unit" : "not a count");  if (!number) return refuse(unit != nullptr ? "not a decimal number before the unit" : "not a count"); unit != nullptr) return refuse("not a decimal number before the unit");
+  if (!number && unit != nullptr) return refuse("not a decimal number before the unit");
   if (!number) return refuse("beyond the signed 32-bit range of counts");  // digits past 19
 
   std::vector<Decimal> numerator{*number};
