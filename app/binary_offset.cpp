@@ -1,8 +1,8 @@
 #include "app/binary_offset.h"
 
 #include <array>
-#include <vector>
 
+#include "numtext/decimal_text.h"
 #include "numtext/hex.h"
 
 namespace kova {
@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::int64_t kCountMin = -2147483648LL;
 constexpr std::int64_t kCountMax = 2147483647LL;
+constexpr int kMostDecimals = 100;
 
 // The units a value may carry, and what one of it is: a power of ten of
 // hertz, or of the output (a fraction) when `ofOutput`.
@@ -27,23 +28,38 @@ constexpr std::array kOffsetUnits{
     OffsetUnit{"ppt", -12, true},
 };
 
-Decimal powerOfTen(int power) {
-  return Decimal{false, 1, power};
-}
-
 bool isDigits(std::string_view text) {
   if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string decimalOrError(const std::optional<std::string>& text, std::string_view fallback,
-                           std::string_view option, std::optional<Decimal>& value) {
-  const std::string_view given = text ? std::string_view(*text) : fallback;
-  value = parseDecimal(given);
-  if (value && !value->negative && value->mantissa != 0) return "";
-  value.reset();
-  return std::string(option) + " takes a decimal number above zero, not '" + std::string(given) +
-         "'";
+// The decimals `value` has once written out, if kMostDecimals or fewer.
+std::optional<int> decimalsOf(const Rational& value) {
+  Rational scaled = value;
+  for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+    if (scaled.isInteger()) return decimals;
+    scaled = scaled * Rational(10);
+  }
+  return std::nullopt;
+}
+
+// The value of --scale or --nominal, or why it is no good.
+std::optional<Rational> scaleValue(const std::optional<std::string>& text,
+                                   std::string_view fallback, std::string_view option,
+                                   std::string& error) {
+  const std::string given(text ? std::string_view(*text) : fallback);
+  const DecimalScan scan = parseDecimalText(given);
+  const std::optional<int> decimals =
+      scan.error == DecimalTextError::kNone ? decimalsOf(scan.value) : std::nullopt;
+  if (scan.error != DecimalTextError::kNone || scan.value.isNegative() || scan.value.isZero()) {
+    error = std::string(option) + " takes a decimal number above zero, not '" + given + "'";
+  } else if (!decimals || *decimals > kScaleDecimalLimit) {
+    error = std::string(option) + " '" + given + "' has more than " +
+            std::to_string(kScaleDecimalLimit) + " decimals";
+  } else {
+    return scan.value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -51,18 +67,19 @@ std::string decimalOrError(const std::optional<std::string>& text, std::string_v
 std::optional<OffsetScale> parseOffsetScale(const std::optional<std::string>& scale,
                                             const std::optional<std::string>& nominalHz,
                                             std::string& error) {
-  std::optional<Decimal> perCount;
-  std::optional<Decimal> nominal;
-  error = decimalOrError(scale, kDefaultScale, "--scale", perCount);
-  if (error.empty()) error = decimalOrError(nominalHz, kDefaultNominalHz, "--nominal", nominal);
-  if (!error.empty()) return std::nullopt;
+  const std::optional<Rational> perCount = scaleValue(scale, kDefaultScale, "--scale", error);
+  if (!perCount) return std::nullopt;
+  const std::optional<Rational> nominal =
+      scaleValue(nominalHz, kDefaultNominalHz, "--nominal", error);
+  if (!nominal) return std::nullopt;
+  error.clear();
   return OffsetScale{*perCount, *nominal};
 }
 
 std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const OffsetScale& scale,
                                                 bool force, std::string& error) {
   const std::string given(value);
-  const auto refuse = [&](std::string why) {
+  const auto refuse = [&](const std::string& why) {
     error = "--offset '" + given + "': " + why;
     return std::nullopt;
   };
@@ -78,49 +95,77 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
   if (unit == nullptr && !isDigits(value)) {
     return refuse("a count is whole digits; other values take Hz, mHz, ppb or ppt");
   }
-  const std::optional<Decimal> number = parseDecimal(value);
-  if (!number && unit != nullptr) return refuse("not a decimal number before the unit");
-  if (!number) return refuse("beyond the signed 32-bit range of counts");  // digits past 19
-
-  std::vector<Decimal> numerator{*number};
-  std::vector<Decimal> denominator;
-  if (unit != nullptr) {
-    numerator.push_back(powerOfTen(unit->power));
-    denominator.push_back(scale.perCount);
-    if (!unit->ofOutput) denominator.push_back(scale.nominalHz);
+  const DecimalScan number = parseDecimalText(value);
+  if (number.error == DecimalTextError::kNoNumber) {
+    return refuse("not a decimal number before the unit");
   }
-  const std::optional<std::int64_t> counts =
-      roundedQuotient(numerator, denominator, std::uint64_t{1} << 31);
-  if (!counts || *counts < kCountMin || *counts > kCountMax) {
+  if (number.error != DecimalTextError::kNone) {
+    return refuse("the number " + decimalTextProblem(number.error));
+  }
+
+  Rational counts = number.value;
+  if (unit != nullptr) {
+    counts = counts * Rational::powerOfTen(unit->power) / scale.perCount;
+    if (!unit->ofOutput) counts = counts / scale.nominalHz;
+  }
+  const std::optional<std::int64_t> rounded = roundToInt64(counts);
+  if (!rounded || *rounded < kCountMin || *rounded > kCountMax) {
     return refuse("beyond the signed 32-bit range of counts");
   }
-  const auto offset = static_cast<std::int32_t>(*counts);
-  const std::vector<Decimal> hertz{integerDecimal(offset), scale.perCount, scale.nominalHz};
-  const std::vector<Decimal> guard{*parseDecimal(kOffsetGuardHz)};
-  if (!force && compareMagnitudes(hertz, guard) > 0) {
-    return refuse(std::to_string(offset) + " counts are " + productText(hertz) + " Hz at " +
-                  productText(std::vector<Decimal>{scale.nominalHz}) +
+  const auto offset = static_cast<std::int32_t>(*rounded);
+  const Rational hertz = Rational(offset) * scale.perCount * scale.nominalHz;
+  if (!force && abs(hertz) > parseDecimalText(kOffsetGuardHz).value) {
+    return refuse(std::to_string(offset) + " counts are " + exactDecimalText(hertz).value_or("?") +
+                  " Hz at " + exactDecimalText(scale.nominalHz).value_or("?") +
                   " Hz, beyond +-0.5 Hz (--force allows it)");
   }
   std::string shown(value);
-  if (unit != nullptr) {
-    if (shown.ends_with(' ')) shown.pop_back();
-    shown += unit->name;
-  }
+  if (unit != nullptr) shown += unit->name;
   return OffsetRequest{offset, shown};
 }
 
 std::string offsetFigures(std::int32_t counts, const OffsetScale& scale) {
-  const Decimal count = integerDecimal(counts);
+  const Rational count(counts);
   std::string hex = hexDigits(counts);
   hex.insert(0, 8 - hex.size(), '0');
+  // The scale's decimals bound those of every figure, so none is missing.
+  const auto text = [](const Rational& value) { return exactDecimalText(value).value_or("?"); };
   std::string figures = "offset=" + std::to_string(counts) + "\n";
   figures += "offset_hex=" + hex + "\n";
-  figures += "offset_ppt=" + productText(std::vector<Decimal>{count, scale.perCount, powerOfTen(12)}) + "\n";
-  figures += "offset_hz=" + productText(std::vector<Decimal>{count, scale.perCount, scale.nominalHz}) + "\n";
-  figures += "nominal_hz=" + productText(std::vector<Decimal>{scale.nominalHz}) + "\n";
-  figures += "scale=" + scientificText(scale.perCount) + "\n";
+  figures += "offset_ppt=" + text(count * scale.perCount * Rational::powerOfTen(12)) + "\n";
+  figures += "offset_hz=" + text(count * scale.perCount * scale.nominalHz) + "\n";
+  figures += "nominal_hz=" + text(scale.nominalHz) + "\n";
+  figures += "scale=" + scientificText(text(scale.perCount)) + "\n";
   return figures;
+}
+
+std::optional<std::string> exactDecimalText(const Rational& value) {
+  const std::optional<int> decimals = decimalsOf(value);
+  if (!decimals) return std::nullopt;
+  return fixedText(value, *decimals);
+}
+
+std::string scientificText(std::string_view plain) {
+  std::string sign;
+  if (plain.starts_with('-')) {
+    sign = "-";
+    plain.remove_prefix(1);
+  }
+  const std::size_t point = plain.find('.');
+  const std::string_view whole = plain.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : plain.substr(point + 1);
+  std::string digits = std::string(whole) + std::string(fraction);
+  // The power of ten of the first digit of `digits`.
+  int power = static_cast<int>(whole.size()) - 1;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return "0e0";
+  digits.erase(0, first);
+  power -= static_cast<int>(first);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string text = sign + digits.substr(0, 1);
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  return text + "e" + std::to_string(power);
 }
 
 }  // namespace kova

@@ -50,7 +50,8 @@ TEST(BinaryOffset, ValuesAsCounts) {
       {"14602.8887996Hz", true, 2147483647},
       {"14602.888803Hz", true, std::nullopt},  // 2147483647.5: to even, 2^31, beyond
       {"1e99Hz", true, std::nullopt},
-      {"1e-99Hz", false, 0},
+      {"1e-59Hz", false, 0},
+      {"1e-99Hz", false, std::nullopt},  // beyond what a decimal text may be
       {"1.5", false, std::nullopt},
       {"1e3", false, std::nullopt},
       {"", false, std::nullopt},
@@ -94,14 +95,31 @@ TEST(BinaryOffset, ScaleAndNominal) {
   std::string error;
   const std::optional<OffsetScale> defaults = parseOffsetScale(std::nullopt, std::nullopt, error);
   ASSERT_TRUE(defaults);
-  EXPECT_EQ(defaults->perCount, (Decimal{false, 68, -14}));
-  EXPECT_EQ(defaults->nominalHz, (Decimal{false, 1, 7}));
+  EXPECT_EQ(defaults->perCount, Rational::fraction(68, 100000000000000));
+  EXPECT_EQ(defaults->nominalHz, Rational(10000000));
   for (const char* bad : {"0", "-1e-12", "", "1e-12x", "abc"}) {
     EXPECT_FALSE(parseOffsetScale(std::string(bad), std::nullopt, error)) << bad;
     EXPECT_EQ(error, "--scale takes a decimal number above zero, not '" + std::string(bad) + "'");
     EXPECT_FALSE(parseOffsetScale(std::nullopt, std::string(bad), error)) << bad;
     EXPECT_EQ(error, "--nominal takes a decimal number above zero, not '" + std::string(bad) + "'");
   }
+}
+
+TEST(BinaryOffset, DecimalsBeyondTheLimitAreRefused) {
+  std::string error;
+  EXPECT_TRUE(parseOffsetScale(std::string("1e-50"), std::string("1e-50"), error)) << error;
+  EXPECT_FALSE(parseOffsetScale(std::string("1e-51"), std::nullopt, error));
+  EXPECT_EQ(error, "--scale '1e-51' has more than 50 decimals");
+  EXPECT_FALSE(parseOffsetScale(std::nullopt, std::string("0.1234567890123456789012345678901234567890123456789012"), error));
+}
+
+TEST(BinaryOffset, ScientificText) {
+  EXPECT_EQ(scientificText("0.00000000000068"), "6.8e-13");
+  EXPECT_EQ(scientificText("10000000"), "1e7");
+  EXPECT_EQ(scientificText("-2.5"), "-2.5e0");
+  EXPECT_EQ(scientificText("0"), "0e0");
+  EXPECT_EQ(scientificText("0.000006808"), "6.808e-6");
+  EXPECT_EQ(scientificText("120.5"), "1.205e2");
 }
 
 }  // namespace
