@@ -37,8 +37,8 @@ TEST(BinaryOptions, ModesAndValues) {
     EXPECT_EQ(parsed.options->mode, c.mode) << *c.args.begin();
     EXPECT_EQ(parsed.options->save, c.save) << *c.args.begin();
   }
-  const ParsedOptions all = parse({"--binary", "--offset", "1mHz", "--scale", "6.808e-13",
-                                   "--nominal=5000000", "--force"});
+  const ParsedOptions all = parse(
+      {"--binary", "--offset", "1mHz", "--scale", "6.808e-13", "--nominal=5000000", "--force"});
   ASSERT_TRUE(all.options) << all.error;
   EXPECT_TRUE(all.options->binary);
   EXPECT_EQ(all.options->offsetText, "1mHz");
