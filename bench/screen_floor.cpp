@@ -16,7 +16,8 @@ int main() {
   const ssize_t size = ::read(fd, screen, sizeof screen);
   ::close(fd);
   for (ssize_t done = 0; done < size;) {
-    const ssize_t wrote = ::write(STDOUT_FILENO, screen + done, static_cast<std::size_t>(size - done));
+    const ssize_t wrote =
+        ::write(STDOUT_FILENO, screen + done, static_cast<std::size_t>(size - done));
     if (wrote <= 0) return 1;
     done += wrote;
   }

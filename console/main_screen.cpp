@@ -52,10 +52,10 @@ bool MainScreen::drawTitleLines() {
 
 bool MainScreen::drawSetupBlock(const SetupBlock& setup) {
   if (!moveTo(map::kPortLine.row, map::kSetupColumn)) return false;
-  const bool portLine = setup.portDevice.empty()
-                            ? text(map::kPortLine.label) && textLine(setup.portText)
-                            : text(map::kPortDeviceLabel) &&
-                                  textLine(map::fitPortDevice(setup.portDevice));
+  const bool portLine =
+      setup.portDevice.empty()
+          ? text(map::kPortLine.label) && textLine(setup.portText)
+          : text(map::kPortDeviceLabel) && textLine(map::fitPortDevice(setup.portDevice));
   if (!portLine) return false;
   if (!(moveTo(map::kRangeLine.row, map::kSetupColumn) && text(map::kRangeLine.label) &&
         moveTo(map::kRefFreqLine.row, map::kSetupColumn) && text(map::kRefFreqLine.label) &&

@@ -4,9 +4,9 @@
 
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
-#include "stop/fatal_stop.h"
 #include "controller/flow_signals.h"
 #include "controller/setup_file.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

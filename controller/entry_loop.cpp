@@ -3,8 +3,8 @@
 #include <new>
 #include <string_view>
 
-#include "stop/fatal_stop.h"
 #include "numtext/list_format.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 

@@ -62,6 +62,8 @@ TEST_F(SystemConsole, ScriptModesRefuseItAndOpenNothing) {
       {{"--send", "10000000", "--port", kDev + "/ttyS0"}, kDev + "/ttyS0"},
       {{"--status", "--port", byId_}, byId_},
       {{"--send", "10000000", "--save", "--port", byId_}, byId_},
+      {{"--binary", "--status"}, "COM1 (" + kDev + "/ttyS0)"},
+      {{"--probe", "--port", byId_}, byId_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());

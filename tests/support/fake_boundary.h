@@ -72,9 +72,9 @@ inline std::size_t callsBeforeBoundary(const std::vector<std::string>& log, int 
 }
 
 // Runs `draw(console, boundary)`, which returns what the drawing returned,
-// once through, then once for each boundary N it passed with the flow diverted there, as a trapped key would: the
-// diverted run must have made exactly the console calls that came before
-// boundary N and nothing after it.
+// once through, then once for each boundary N it passed with the flow diverted there, as a trapped
+// key would: the diverted run must have made exactly the console calls that came before boundary N
+// and nothing after it.
 template <typename Draw>
 void expectEveryBoundaryStopsTheDrawing(Draw draw) {
   ScriptedConsole console;
