@@ -104,7 +104,7 @@ struct ScreenRun {
   int exitCode = 0;
   int endSignal = 0;  // the signal that asked for the end, 0 for none
   std::optional<kova::ErrorCode> portFailure;
-  std::string consoleRefused;  // the port refused as the system console
+  std::optional<kova::ConsoleRefusal> consoleRefused;  // the system console, refused
   kova::Settings settings;
 };
 

@@ -1,11 +1,11 @@
 #include "app/port_device.h"
 
-#include "serial/posix_paths.h"
+#include "serial/port_table.h"
 
 namespace kova {
 
 PortDevice portDeviceAt(const std::string& path) {
-  return PortDevice{path, resolvedPath(path).value_or(path)};
+  return PortDevice{path, PortTable::resolvedDevice(path)};
 }
 
 }  // namespace kova

@@ -1,7 +1,5 @@
 #include "app/port_hint.h"
 
-#include "serial/posix_paths.h"
-
 namespace kova {
 namespace {
 
@@ -60,7 +58,8 @@ std::string badFileName(const PortRequest& request, const std::vector<PortDescri
 std::string consolePort(const PortRequest& request) {
   if (request.device) return *request.device;
   const int number = comNumberOf(request.portText);
-  return number == 0 ? request.consoleRefused : com(number) + " (" + request.consoleRefused + ")";
+  const std::string& device = request.consoleRefused->device;
+  return number == 0 ? device : com(number) + " (" + device + ")";
 }
 
 std::string deviceUnavailable(const PortRequest& request,
@@ -119,10 +118,8 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       line = badFileName(request, ports);
       break;
     case ErrorCode::kDeviceUnavailable:
-      if (!request.consoleRefused.empty()) {
-        const std::optional<std::string> resolved = resolvedPath(request.consoleRefused);
-        return systemConsoleNote(consolePort(request),
-                                 baseName(resolved.value_or(request.consoleRefused)));
+      if (request.consoleRefused) {
+        return systemConsoleNote(consolePort(request), request.consoleRefused->tty);
       }
       line = deviceUnavailable(request, ports);
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "serial/port_table.h"
+#include "serial/serial_link.h"
 #include "stop/error_code.h"
 
 namespace kova {
@@ -18,7 +19,7 @@ namespace kova {
 struct PortRequest {
   std::string portText;               // line 1 of the setup file: COM1 or COM2
   std::optional<std::string> device;  // --port DEVICE, which the port text then does not name
-  std::string consoleRefused = {};    // the device refused as the system console, if it was
+  std::optional<ConsoleRefusal> consoleRefused = {};  // when the system console was refused
 };
 
 // Why a port the kernel's console is on was refused, and how to free it, as

@@ -6,7 +6,6 @@
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
 #include "controller/unit_reply.h"
-#include "serial/posix_paths.h"
 
 namespace kova {
 namespace {
@@ -38,12 +37,11 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
       link.open(settings.portText);
     }
   } catch (const FatalStop& stop) {
-    const std::string& device = link.consoleRefused();
-    if (device.empty()) throw;
+    if (!link.consoleRefused()) throw;
+    const ConsoleRefusal& refused = *link.consoleRefused();
     const std::string port =
-        options.port ? device : "COM" + settings.portText + " (" + device + ")";
-    throw ExplainedStop{stop,
-                        systemConsoleNote(port, baseName(resolvedPath(device).value_or(device)))};
+        options.port ? refused.device : "COM" + settings.portText + " (" + refused.device + ")";
+    throw ExplainedStop{stop, systemConsoleNote(port, refused.tty)};
   }
 }
 

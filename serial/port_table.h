@@ -42,10 +42,14 @@ class PortTable {
   // The ttys the kernel's console writes to, from <class>/console/active
   // ("tty0 ttyS0"); none when the kernel does not say.
   std::vector<std::string> consoleNames() const;
-  // Whether the device at `path` (a /dev/serial/by-id link, say) is one of
-  // them: the same device number as one of their nodes, or the same file
-  // once links are resolved. Nothing is opened.
-  bool isSystemConsole(const std::string& path) const;
+  // Which of them the device at `path` (a /dev/serial/by-id link, say) is:
+  // its name ("ttyS0") when it has the same device number as one of their
+  // nodes or is the same file once links are resolved, "" when it is none.
+  // Nothing is opened.
+  std::string systemConsoleOf(const std::string& path) const;
+  // The device `path` leads to once links are resolved (a by-id link's
+  // /dev/ttyUSB0), or `path` itself when it leads nowhere.
+  static std::string resolvedDevice(const std::string& path);
   const PortTableRoots& roots() const { return roots_; }
 
  private:

@@ -49,7 +49,7 @@ struct SerialLink::State {
   std::unique_ptr<HeldPort> port;  // null while the link is closed
   Queues queues;
   bool sentSinceOpen = false;
-  std::string consoleRefused = {};
+  std::optional<ConsoleRefusal> consoleRefused = {};
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
@@ -77,7 +77,7 @@ bool SerialLink::isOpen() const {
   return state_->port != nullptr;
 }
 
-const std::string& SerialLink::consoleRefused() const {
+const std::optional<ConsoleRefusal>& SerialLink::consoleRefused() const {
   return state_->consoleRefused;
 }
 
@@ -101,9 +101,10 @@ void SerialLink::openDevice(const std::string& path) {
 }
 
 void SerialLink::State::refuseConsole(const std::string& path, const char* file, unsigned line) {
-  consoleRefused.clear();
-  if (!table.isSystemConsole(path)) return;
-  consoleRefused = path;
+  consoleRefused.reset();
+  std::string tty = table.systemConsoleOf(path);
+  if (tty.empty()) return;
+  consoleRefused = ConsoleRefusal{path, std::move(tty)};
   fatalStop(ErrorCode::kDeviceUnavailable, file, line);
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@
 namespace kova {
 
 class SerialPlatform;  // the system calls, behind an interface for tests
+
+// A port refused before it was opened, because the kernel's console is on it.
+struct ConsoleRefusal {
+  std::string device;  // as the open was asked for it
+  std::string tty;     // the console's name for it, "ttyS0"
+};
 
 class SerialLink {
  public:
@@ -55,9 +62,9 @@ class SerialLink {
   // and RTS, releases it. Does nothing on a closed link.
   void close();
   bool isOpen() const;
-  // The device the last open refused because the kernel's console is on it;
-  // "" when it refused none.
-  const std::string& consoleRefused() const;
+  // The last open's refusal of a port the kernel's console is on; none when
+  // it refused none.
+  const std::optional<ConsoleRefusal>& consoleRefused() const;
 
  private:
   struct State;

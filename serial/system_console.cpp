@@ -54,7 +54,7 @@ std::vector<std::string> PortTable::consoleNames() const {
   return names;
 }
 
-bool PortTable::isSystemConsole(const std::string& path) const {
+std::string PortTable::systemConsoleOf(const std::string& path) const {
   struct stat device {};
   const bool isDevice = ::stat(path.c_str(), &device) == 0 && S_ISCHR(device.st_mode);
   const std::optional<std::string> resolved = resolvedPath(path);
@@ -64,12 +64,16 @@ bool PortTable::isSystemConsole(const std::string& path) const {
     if (isDevice) {
       const std::optional<dev_t> number =
           deviceNumberOf(joinPath(roots_.sysClassTty, name + "/dev"));
-      if (number && *number == device.st_rdev) return true;
+      if (number && *number == device.st_rdev) return name;
     }
     const std::optional<std::string> node = resolvedPath(joinPath(roots_.dev, name));
-    if (resolved && node && *resolved == *node) return true;
+    if (resolved && node && *resolved == *node) return name;
   }
-  return false;
+  return "";
+}
+
+std::string PortTable::resolvedDevice(const std::string& path) {
+  return resolvedPath(path).value_or(path);
 }
 
 }  // namespace kova

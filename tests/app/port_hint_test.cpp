@@ -95,7 +95,8 @@ TEST(PortStopHint, WithoutAUserNameTheCommandSaysUser) {
 
 TEST(PortStopHint, APortRefusedAsTheSystemConsoleSaysWhyAndHowToFreeIt) {
   const std::string com =
-      portStopHint(ErrorCode::kDeviceUnavailable, {"1", {}, "/dev/ttyS0"}, kThree, "alice");
+      portStopHint(ErrorCode::kDeviceUnavailable, {"1", {}, ConsoleRefusal{"/dev/ttyS0", "ttyS0"}},
+                   kThree, "alice");
   EXPECT_EQ(com, systemConsoleNote("COM1 (/dev/ttyS0)", "ttyS0"));
   EXPECT_TRUE(com.starts_with("kova4: COM1 (/dev/ttyS0) is the system console: ")) << com;
   for (const char* part :
@@ -105,9 +106,9 @@ TEST(PortStopHint, APortRefusedAsTheSystemConsoleSaysWhyAndHowToFreeIt) {
   }
   EXPECT_EQ(com.find('\n'), com.size() - 1);
 
-  const std::string device =
-      portStopHint(ErrorCode::kDeviceUnavailable,
-                   {"1", std::string("/dev/serial0"), "/dev/serial0"}, kThree, "");
+  const std::string device = portStopHint(
+      ErrorCode::kDeviceUnavailable,
+      {"1", std::string("/dev/serial0"), ConsoleRefusal{"/dev/serial0", "ttyAMA0"}}, kThree, "");
   EXPECT_TRUE(device.starts_with("kova4: /dev/serial0 is the system console: ")) << device;
 }
 

@@ -47,19 +47,19 @@ TEST_F(SystemConsole, NamesComeFromTheActiveList) {
 
 TEST_F(SystemConsole, ADevicePathIsMatchedHoweverItIsWritten) {
   const PortTable table = ports.table();
-  EXPECT_TRUE(table.isSystemConsole(dev("ttyS1")));
-  EXPECT_TRUE(table.isSystemConsole(byId));
+  EXPECT_EQ(table.systemConsoleOf(dev("ttyS1")), "ttyS1");
+  EXPECT_EQ(table.systemConsoleOf(byId), "ttyS1");
   // The node itself, reached by no link from the tree: its device number.
-  EXPECT_TRUE(table.isSystemConsole(ports.port(1).slavePath()));
-  EXPECT_FALSE(table.isSystemConsole(dev("ttyS0")));
-  EXPECT_FALSE(table.isSystemConsole(ports.port(0).slavePath()));
-  EXPECT_FALSE(table.isSystemConsole(dev("absent")));
+  EXPECT_EQ(table.systemConsoleOf(ports.port(1).slavePath()), "ttyS1");
+  EXPECT_EQ(table.systemConsoleOf(dev("ttyS0")), "");
+  EXPECT_EQ(table.systemConsoleOf(ports.port(0).slavePath()), "");
+  EXPECT_EQ(table.systemConsoleOf(dev("absent")), "");
 }
 
 TEST(SystemConsoleUnknown, NoActiveListMeansNoConsolePort) {
   test::PtyPorts ports({"ttyS0"});
   EXPECT_TRUE(ports.table().consoleNames().empty());
-  EXPECT_FALSE(ports.table().isSystemConsole(ports.port(0).slavePath()));
+  EXPECT_EQ(ports.table().systemConsoleOf(ports.port(0).slavePath()), "");
   EXPECT_FALSE(ports.table().describePorts().at(0).systemConsole);
 }
 
@@ -82,7 +82,9 @@ TEST_F(SystemConsole, TheLinkRefusesItBeforeTouchingTheDevice) {
         ports.table(), [] {}, platform);
     EXPECT_EQ(stopRaisedBy([&] { c.open(link); }), ErrorCode::kDeviceUnavailable);
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(link.consoleRefused(), c.refused);
+    ASSERT_TRUE(link.consoleRefused());
+    EXPECT_EQ(link.consoleRefused()->device, c.refused);
+    EXPECT_EQ(link.consoleRefused()->tty, "ttyS1");
     EXPECT_TRUE(platform->calls.empty()) << platform->calls.front();
     EXPECT_EQ(ports.port(1).readAvailable(0), "");
   }
@@ -93,7 +95,7 @@ TEST_F(SystemConsole, OtherPortsOpenAndClearTheMark) {
   EXPECT_EQ(stopRaisedBy([&] { link.open("2"); }), ErrorCode::kDeviceUnavailable);
   link.open("1");
   EXPECT_TRUE(link.isOpen());
-  EXPECT_EQ(link.consoleRefused(), "");
+  EXPECT_FALSE(link.consoleRefused());
   link.writeLine("F=2ABB4D86");
   link.close();
   EXPECT_EQ(ports.port(0).readAvailable(), "F=2ABB4D86\r");
