@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "app/binary_modes.h"
+#include "app/calibrate_modes.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
@@ -89,6 +90,10 @@ int runScript(const kova::Options& options) {
       kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
     if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
+    if (options.mode == kova::Mode::kCalibrate) {
+      return options.binary ? kova::runBinaryCalibrate(options, environment)
+                            : kova::runCalibrate(options, environment);
+    }
     if (options.binary) return kova::runBinary(options, environment);
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
@@ -234,6 +239,7 @@ int main(int argc, char** argv) {
     case kova::Mode::kOffset:
     case kova::Mode::kStore:
     case kova::Mode::kProbe:
+    case kova::Mode::kCalibrate:
       return runScript(options);
   }
   return kova::kExitUsage;  // not reached: every mode returns above

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/binary_offset.h"
 #include "numtext/measurement_text.h"
 #include "numtext/rational.h"
 
@@ -20,8 +21,7 @@ namespace kova {
 
 struct OffsetCalibrationInput {
   std::int32_t current = 0;  // the offset the unit held while it was measured
-  Rational nominalHz;        // the nominal output frequency, above 0
-  Rational scale;            // the fraction of the output one count moves it by, above 0
+  OffsetScale scale;         // --scale and --nominal, both above 0
   Measurement measurement;
 };
 
@@ -38,9 +38,6 @@ struct OffsetCalibrationResult {
   std::optional<OffsetCalibration> calibration;  // none: `error` says why
   std::string error;
 };
-
-// The largest offset, in hertz at the nominal output, taken without --force.
-Rational offsetGuardHz();
 
 OffsetCalibrationResult calibrateOffset(const OffsetCalibrationInput& input);
 

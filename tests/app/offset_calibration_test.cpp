@@ -3,7 +3,7 @@
 // in the big-integer oracle with products only; ties, the ±0.5 Hz guard, the
 // 32-bit ends, and the explanation.
 
-#include "controller/offset_calibration.h"
+#include "app/offset_calibration.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ Measurement measurementOf(std::string_view text) {
 }
 
 OffsetCalibrationInput inputFor(std::int32_t current, std::string_view measured) {
-  return OffsetCalibrationInput{current, Rational(10000000), exact("6.8e-13"),
+  return OffsetCalibrationInput{current, OffsetScale{exact("6.8e-13"), Rational(10000000)},
                                 measurementOf(measured)};
 }
 
@@ -93,7 +93,7 @@ TEST(OffsetCalibration, ChangesAgainstTheOracle) {
     EXPECT_EQ(calibration.change, c.high ? -counts : counts);
     EXPECT_EQ(calibration.newOffset, c.current + calibration.change);
     // What is left is at most half a count.
-    EXPECT_LE(abs(calibration.residual) * 2, input.scale);
+    EXPECT_LE(abs(calibration.residual) * 2, input.scale.perCount);
     EXPECT_FALSE(calibration.beyondGuard);
   }
 }
@@ -106,7 +106,7 @@ TEST(OffsetCalibration, TiesGoToTheEvenCount) {
 
 TEST(OffsetCalibration, OtherNominalAndScale) {
   // 5 MHz at 1e-12 per count: 5000000.00005 Hz is 1e-11 high, 10 counts.
-  const OffsetCalibrationInput input{100, Rational(5000000), exact("1e-12"),
+  const OffsetCalibrationInput input{100, OffsetScale{exact("1e-12"), Rational(5000000)},
                                      measurementOf("5000000.00005")};
   EXPECT_EQ(calibrated(input).newOffset, 90);
 }
@@ -142,10 +142,10 @@ TEST(OffsetCalibration, BeyondThe32BitOffset) {
   EXPECT_NE(edge.error.find("-2147483663"), std::string::npos) << edge.error;
 
   OffsetCalibrationInput zeroScale = inputFor(0, "10000000");
-  zeroScale.scale = Rational(0);
+  zeroScale.scale.perCount = Rational(0);
   EXPECT_FALSE(calibrateOffset(zeroScale).calibration.has_value());
   OffsetCalibrationInput zeroNominal = inputFor(0, "10000000");
-  zeroNominal.nominalHz = Rational(0);
+  zeroNominal.scale.nominalHz = Rational(0);
   EXPECT_FALSE(calibrateOffset(zeroNominal).calibration.has_value());
 }
 
