@@ -56,10 +56,33 @@ in the README); the setup file needs only its first line, the port:
                   (default 10000000)
   --force         allow an offset beyond +-0.5 Hz at the nominal output
 
-Exit status of the script modes (--send, --status, --binary, --probe):
+Calibration, from a measured output to the corrected setting (see
+"Calibrating the unit" in the README):
+  --calibrate MEASURED
+                  text units: print the corrected setup file (lines 1
+                  and 2 as they are, line 3 the new word) on standard
+                  output and the explanation on standard error; KOVA.SET
+                  is never rewritten. MEASURED is the output in hertz
+                  (8388607.9918, 10.0000001MHz), a fractional error
+                  (-1.2e-10, -0.12ppb, 3ppt), or a phase drift of the
+                  output against the reference (450ns/3600s: 450 ns
+                  ahead, so the output is high). More than 10^-6 from
+                  what the setup file says is refused without --force
+  --word HEX      with --calibrate: the word the unit ran while it was
+                  measured (default: line 3 of the setup file)
+  --binary --calibrate MEASURED
+                  binary units: read the offset, print the new one
+                  (new = held - round(y / scale)); nothing is sent
+  --apply         with --binary --calibrate: set the new offset in RAM
+                  and read it back; with --save also store it in the
+                  EEPROM. Beyond +-0.5 Hz only with --force
+
+Exit status of the script modes (--send, --status, --binary, --probe,
+--calibrate):
   0  sent (and saved), status printed, or the protocol found
   1  the entry is above 21000000 Hz: "BAD VALUE!", nothing sent
-  2  a usage error: nothing opened
+  2  a usage error: nothing opened; or a calibration refused (nothing
+     sent or written)
   3  a stop of the setup file, the port or the entry, as the full-screen
      program reports it ("kova4: File not found", "kova4: Permission
      denied", "kova4: Device unavailable", ...), or no reply or a bad

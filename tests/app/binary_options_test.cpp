@@ -37,8 +37,8 @@ TEST(BinaryOptions, ModesAndValues) {
     EXPECT_EQ(parsed.options->mode, c.mode) << *c.args.begin();
     EXPECT_EQ(parsed.options->save, c.save) << *c.args.begin();
   }
-  const ParsedOptions all = parse({"--binary", "--offset", "1mHz", "--scale", "6.808e-13",
-                                   "--nominal=5000000", "--force"});
+  const ParsedOptions all = parse(
+      {"--binary", "--offset", "1mHz", "--scale", "6.808e-13", "--nominal=5000000", "--force"});
   ASSERT_TRUE(all.options) << all.error;
   EXPECT_TRUE(all.options->binary);
   EXPECT_EQ(all.options->offsetText, "1mHz");
@@ -54,18 +54,19 @@ TEST(BinaryOptions, CombinationsRefused) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--binary"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--list-ports"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--probe"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--simulate"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--list-ports"},
+       "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--simulate"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
       {{"--offset", "1"}, "--offset goes with --binary"},
       {{"--binary", "--status", "--offset", "1"},
        "option '--offset' cannot go with the one before it"},
       {{"--probe", "--save"}, "--save goes with --send"},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
-      {{"--force", "--binary", "--status"}, "--force goes with --offset"},
+      {{"--force", "--binary", "--status"}, "--force goes with --offset or --calibrate"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
       {{"--nominal", "1e7", "--send", "1"}, "--nominal goes with --binary or --probe"},
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
