@@ -42,8 +42,7 @@ OffsetReading readOffset(SerialLink& link, std::chrono::milliseconds timeLimit) 
   link.writeBytes(readOffsetFrame());
   OffsetReading reading;
   reading.reply = link.readReply(
-      [](std::string_view bytes) { return findFrame(bytes, kOffsetReply).has_value(); },
-      timeLimit);
+      [](std::string_view bytes) { return findFrame(bytes, kOffsetReply).has_value(); }, timeLimit);
   if (reading.reply.end == ReplyEnd::kComplete) {
     reading.offset = frameOffset(findFrame(reading.reply.bytes, kOffsetReply)->data);
   }
@@ -66,7 +65,8 @@ std::string secondsText(std::chrono::milliseconds time) {
   return text + " s";
 }
 
-std::string offsetFailureMessage(const OffsetReading& reading, std::chrono::milliseconds timeLimit) {
+std::string offsetFailureMessage(const OffsetReading& reading,
+                                 std::chrono::milliseconds timeLimit) {
   const std::string to = "reply to " + hexBytes(readOffsetFrame());
   const Reply& reply = reading.reply;
   if (reply.bytes.empty()) return "kova4: no " + to + " within " + secondsText(timeLimit) + "\n";

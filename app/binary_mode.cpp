@@ -87,9 +87,8 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
       return kExitStop;
     }
     if (sent && *reading.offset != *sent) {
-      const std::string command = hexBytes(offsetFrame(options.save ? kStoreOffsetCommand
-                                                                    : kSetOffsetCommand,
-                                                       *sent));
+      const std::string command =
+          hexBytes(offsetFrame(options.save ? kStoreOffsetCommand : kSetOffsetCommand, *sent));
       environment.writeErr("kova4: offset " + std::to_string(*sent) + " sent (" + command +
                            "), but the unit reads back " + std::to_string(*reading.offset) + "\n");
       return kExitStop;

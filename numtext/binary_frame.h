@@ -14,9 +14,10 @@
 
 namespace kova {
 
-inline constexpr std::uint8_t kReadOffsetCommand = 0x2D;   // asks for the offset
-inline constexpr std::uint8_t kSetOffsetCommand = 0x2E;    // sets it in RAM, no reply
-inline constexpr std::uint8_t kStoreOffsetCommand = 0x2C;  // sets it and stores it in EEPROM, no reply
+inline constexpr std::uint8_t kReadOffsetCommand = 0x2D;  // asks for the offset
+inline constexpr std::uint8_t kSetOffsetCommand = 0x2E;   // sets it in RAM, no reply
+inline constexpr std::uint8_t kStoreOffsetCommand =
+    0x2C;  // sets it and stores it in EEPROM, no reply
 
 inline constexpr std::size_t kFrameHeaderBytes = 4;
 inline constexpr std::size_t kOffsetDataBytes = 4;  // a signed 32-bit offset

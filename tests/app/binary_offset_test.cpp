@@ -29,13 +29,13 @@ TEST(BinaryOffset, ValuesAsCounts) {
   const Case cases[] = {
       {"0", false, 0},
       {"-0", false, 0},
-      {"73529", false, 73529},      // 0.49999720 Hz
+      {"73529", false, 73529},         // 0.49999720 Hz
       {"73530", false, std::nullopt},  // 0.500004 Hz: beyond the guard
       {"-73530", true, -73530},
       {"2147483647", true, 2147483647},
       {"-2147483648", true, -2147483647 - 1},
       {"-2147483649", true, std::nullopt},
-      {"0.5Hz", false, 73529},      // 73529.41: rounds down, within the guard
+      {"0.5Hz", false, 73529},  // 73529.41: rounds down, within the guard
       {"0.500001Hz", false, std::nullopt},
       {"-0.5Hz", false, -73529},
       {"500mHz", false, 73529},
@@ -43,9 +43,9 @@ TEST(BinaryOffset, ValuesAsCounts) {
       {"50ppb", false, 73529},
       {"50000ppt", false, 73529},
       {"6.8e-6Hz", false, 1},
-      {"3.4e-6Hz", false, 0},       // half a count: to even
-      {"1.02e-5Hz", false, 2},      // one and a half: to even
-      {"1.7e-5Hz", false, 2},       // two and a half: to even
+      {"3.4e-6Hz", false, 0},   // half a count: to even
+      {"1.02e-5Hz", false, 2},  // one and a half: to even
+      {"1.7e-5Hz", false, 2},   // two and a half: to even
       {"-1.7e-5Hz", false, -2},
       {"14602.8887996Hz", true, 2147483647},
       {"14602.888803Hz", true, std::nullopt},  // 2147483647.5: to even, 2^31, beyond
@@ -110,7 +110,8 @@ TEST(BinaryOffset, DecimalsBeyondTheLimitAreRefused) {
   EXPECT_TRUE(parseOffsetScale(std::string("1e-50"), std::string("1e-50"), error)) << error;
   EXPECT_FALSE(parseOffsetScale(std::string("1e-51"), std::nullopt, error));
   EXPECT_EQ(error, "--scale '1e-51' has more than 50 decimals");
-  EXPECT_FALSE(parseOffsetScale(std::nullopt, std::string("0.1234567890123456789012345678901234567890123456789012"), error));
+  EXPECT_FALSE(parseOffsetScale(
+      std::nullopt, std::string("0.1234567890123456789012345678901234567890123456789012"), error));
 }
 
 TEST(BinaryOffset, ScientificText) {

@@ -41,7 +41,9 @@ TEST(SetupPort, LineOneAloneByTheFieldRules) {
 }
 
 TEST(SetupPort, AnEmptyFileIsInputPastEndOfFile) {
-  for (const std::string& bytes : {std::string(), std::string("   "), std::string("\x1a" "1\r\n")}) {
+  for (const std::string& bytes : {std::string(), std::string("   "),
+                                   std::string("\x1a"
+                                               "1\r\n")}) {
     StreamSlot slot;
     EXPECT_EQ(stopRaisedBy([&] { readSetupPortBytes(slot, bytes); }),
               ErrorCode::kInputPastEndOfFile);

@@ -156,9 +156,9 @@ void BinaryUnit::takeFrames() {
     } else if ((command == 0x2E || command == 0x2C) && data.size() == 4) {
       commands_.push_back(command);
       if (deaf_) continue;
-      offset_ = static_cast<std::int32_t>(
-          (std::uint32_t{at(data, 0)} << 24) | (std::uint32_t{at(data, 1)} << 16) |
-          (std::uint32_t{at(data, 2)} << 8) | at(data, 3));
+      offset_ = static_cast<std::int32_t>((std::uint32_t{at(data, 0)} << 24) |
+                                          (std::uint32_t{at(data, 1)} << 16) |
+                                          (std::uint32_t{at(data, 2)} << 8) | at(data, 3));
       if (command == 0x2C) {
         eeprom_ = offset_;
         ++eepromWrites_;

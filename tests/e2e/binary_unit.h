@@ -30,12 +30,12 @@ class BinaryUnit {
   BinaryUnit(const BinaryUnit&) = delete;
   BinaryUnit& operator=(const BinaryUnit&) = delete;
 
-  void silent();                             // answers nothing
+  void silent();                               // answers nothing
   void slow(std::chrono::milliseconds delay);  // answers after `delay`
-  void corrupt();                            // replies with a wrong data check byte
-  void chatty();                             // other bytes and frames around its replies
-  void deafToSets();                         // takes 2E and 2C without acting on them
-  void answerWith(std::string bytes);        // this instead of each reply
+  void corrupt();                              // replies with a wrong data check byte
+  void chatty();                               // other bytes and frames around its replies
+  void deafToSets();                           // takes 2E and 2C without acting on them
+  void answerWith(std::string bytes);          // this instead of each reply
 
   std::int32_t offset();
   std::int32_t eeprom();

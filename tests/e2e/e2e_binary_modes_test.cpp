@@ -29,8 +29,8 @@ const std::string kRead("\x2D\x04\x00\x29", 4);
 
 // The figures of an offset under the default scale at 10 MHz.
 std::string figures(const char* offset, const char* hex, const char* ppt, const char* hz) {
-  return "offset="s + offset + "\noffset_hex=" + hex + "\noffset_ppt=" + ppt +
-         "\noffset_hz=" + hz + "\nnominal_hz=10000000\nscale=6.8e-13\n";
+  return "offset="s + offset + "\noffset_hex=" + hex + "\noffset_ppt=" + ppt + "\noffset_hz=" + hz +
+         "\nnominal_hz=10000000\nscale=6.8e-13\n";
 }
 
 std::string frame(std::uint8_t command, std::int32_t offset) {
@@ -95,7 +95,8 @@ TEST_F(BinaryModes, StatusPrintsTheOffsetsFigures) {
       {0, {}, figures("0", "00000000", "0", "0")},
       {1000, {}, figures("1000", "000003E8", "680", "0.0068")},
       {-2147483647 - 1, {}, figures("-2147483648", "80000000", "-1460288880.64", "-14602.8888064")},
-      {147, {"--scale", "6.808e-13", "--nominal", "5000000"},
+      {147,
+       {"--scale", "6.808e-13", "--nominal", "5000000"},
        "offset=147\noffset_hex=00000093\noffset_ppt=100.0776\noffset_hz=0.000500388\n"
        "nominal_hz=5000000\nscale=6.808e-13\n"},
   };
@@ -170,8 +171,7 @@ TEST_F(BinaryModes, StatusWithoutAGoodReply) {
     std::string err;
   };
   const Case cases[] = {
-      {"silent", [](BinaryUnit& u) { u.silent(); },
-       "kova4: no reply to 2D 04 00 29 within 2 s\n"},
+      {"silent", [](BinaryUnit& u) { u.silent(); }, "kova4: no reply to 2D 04 00 29 within 2 s\n"},
       {"too slow", [](BinaryUnit& u) { u.slow(3000ms); },
        "kova4: no reply to 2D 04 00 29 within 2 s\n"},
       {"corrupt", [](BinaryUnit& u) { u.corrupt(); },
@@ -182,7 +182,8 @@ TEST_F(BinaryModes, StatusWithoutAGoodReply) {
        "4F 4B 0D (3 bytes)\n"},
       {"cut short", [](BinaryUnit& u) { u.answerWith(std::string("\x2D\x09\x00\x24\xFF", 5)); },
        "kova4: reply to 2D 04 00 29 cut short (no frame within 2 s): 2D 09 00 24 FF (5 bytes)\n"},
-      {"another length", [](BinaryUnit& u) { u.answerWith(std::string("\x2D\x08\x00\x25\x01\x02\x03\x00", 8)); },
+      {"another length",
+       [](BinaryUnit& u) { u.answerWith(std::string("\x2D\x08\x00\x25\x01\x02\x03\x00", 8)); },
        "kova4: reply to 2D 04 00 29 has a frame of another length (no frame within 2 s): "
        "2D 08 00 25 01 02 03 00 (8 bytes)\n"},
       {"flood", [](BinaryUnit& u) { u.answerWith(std::string(600, '\x55')); }, ""},
@@ -217,12 +218,17 @@ TEST_F(BinaryModes, OffsetSetsRamAndReadsBack) {
       {"-190", -190, "requested=-190\n" + figures("-190", "FFFFFF42", "-129.2", "-0.001292")},
       {"+1000", 1000, "requested=+1000\n" + figures("1000", "000003E8", "680", "0.0068")},
       {"1mHz", 147, "requested=1mHz\n" + figures("147", "00000093", "99.96", "0.0009996")},
-      {"-1.292 mHz", -190, "requested=-1.292mHz\n" + figures("-190", "FFFFFF42", "-129.2", "-0.001292")},
-      {"-0.001292Hz", -190, "requested=-0.001292Hz\n" + figures("-190", "FFFFFF42", "-129.2", "-0.001292")},
-      {"-0.2ppb", -294, "requested=-0.2ppb\n" + figures("-294", "FFFFFEDA", "-199.92", "-0.0019992")},
+      {"-1.292 mHz", -190,
+       "requested=-1.292mHz\n" + figures("-190", "FFFFFF42", "-129.2", "-0.001292")},
+      {"-0.001292Hz", -190,
+       "requested=-0.001292Hz\n" + figures("-190", "FFFFFF42", "-129.2", "-0.001292")},
+      {"-0.2ppb", -294,
+       "requested=-0.2ppb\n" + figures("-294", "FFFFFEDA", "-199.92", "-0.0019992")},
       {"100ppt", 147, "requested=100ppt\n" + figures("147", "00000093", "99.96", "0.0009996")},
-      {"0.34ppt", 0, "requested=0.34ppt\n" + figures("0", "00000000", "0", "0")},  // half a count: to even
-      {"1.02ppt", 2, "requested=1.02ppt\n" + figures("2", "00000002", "1.36", "0.0000136")},  // 1.5: to 2
+      {"0.34ppt", 0,
+       "requested=0.34ppt\n" + figures("0", "00000000", "0", "0")},  // half a count: to even
+      {"1.02ppt", 2,
+       "requested=1.02ppt\n" + figures("2", "00000002", "1.36", "0.0000136")},  // 1.5: to 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -241,8 +247,8 @@ TEST_F(BinaryModes, SaveStoresInTheEeprom) {
   binary(5);
   RunResult result = run({"--binary", "--offset", "-332", "--save"});
   EXPECT_EQ(result.exitCode(), 0) << result.err;
-  EXPECT_EQ(result.out, "requested=-332\n" +
-                            figures("-332", "FFFFFEB4", "-225.76", "-0.0022576") + "saved=eeprom\n");
+  EXPECT_EQ(result.out, "requested=-332\n" + figures("-332", "FFFFFEB4", "-225.76", "-0.0022576") +
+                            "saved=eeprom\n");
   EXPECT_EQ(wireAfter(13), std::string("\x2C\x09\x00\x25\xFF\xFF\xFE\xB4\x4A", 9) + kRead);
   EXPECT_EQ(unit->eeprom(), -332);
   EXPECT_EQ(unit->eepromWrites(), 1);
@@ -310,7 +316,8 @@ TEST_F(BinaryModes, UsageErrorsOpenNothing) {
       {{"--binary", "--offset", "73530"},
        "--offset '73530': 73530 counts are 0.500004 Hz at 10000000 Hz, beyond +-0.5 Hz "
        "(--force allows it)"},
-      {{"--binary", "--status", "--scale", "0"}, "--scale takes a decimal number above zero, not '0'"},
+      {{"--binary", "--status", "--scale", "0"},
+       "--scale takes a decimal number above zero, not '0'"},
       {{"--binary", "--status", "--scale", "-6.8e-13"},
        "--scale takes a decimal number above zero, not '-6.8e-13'"},
       {{"--binary", "--status", "--nominal", "10MHz"},

@@ -53,10 +53,8 @@ TEST(BinaryFrame, OffsetRangeEndsAndZero) {
     const char* frame;
   };
   const Case cases[] = {
-      {0, "2E 09 00 27 00 00 00 00 00"},
-      {-1, "2E 09 00 27 FF FF FF FF 00"},
-      {2147483647, "2E 09 00 27 7F FF FF FF 80"},
-      {-2147483647 - 1, "2E 09 00 27 80 00 00 00 80"},
+      {0, "2E 09 00 27 00 00 00 00 00"},          {-1, "2E 09 00 27 FF FF FF FF 00"},
+      {2147483647, "2E 09 00 27 7F FF FF FF 80"}, {-2147483647 - 1, "2E 09 00 27 80 00 00 00 80"},
       {0x12345678, "2E 09 00 27 12 34 56 78 08"},
   };
   for (const Case& c : cases) {
@@ -102,7 +100,7 @@ TEST(BinaryFrame, WhatIsWrongWhenNoReplyStands) {
   };
   const Case cases[] = {
       {"", FrameTrouble::kNoBytes},
-      {"4F 4B 0D", FrameTrouble::kNoHeader},               // "OK" CR: a text unit
+      {"4F 4B 0D", FrameTrouble::kNoHeader},                    // "OK" CR: a text unit
       {"2D 09 00 25 FF FF FE B6 48", FrameTrouble::kNoHeader},  // header check byte wrong
       {"2E 09 00 27 FF FF FE B6 48", FrameTrouble::kNoHeader},  // another command
       {"2D 0A 00 27 FF FF FE B6 48 00", FrameTrouble::kWrongLength},

@@ -28,7 +28,8 @@ TEST_F(SerialBytes, FramesGoOutAsTheyStandWithoutACarriageReturn) {
 TEST_F(SerialBytes, ABreakBeforeTheFrameSendsNoneOfIt) {
   serial.open("1");
   breakKey.pending = true;
-  EXPECT_TRUE(test::isBreakStop(test::stopRaisedBy([&] { serial.writeBytes("\x2D\x04\x00\x29"); })));
+  EXPECT_TRUE(
+      test::isBreakStop(test::stopRaisedBy([&] { serial.writeBytes("\x2D\x04\x00\x29"); })));
   EXPECT_EQ(unit.readAvailable(20), "");
 }
 
@@ -38,9 +39,8 @@ TEST_F(SerialBytes, DiscardInputDropsWhatArrivedBefore) {
   ::usleep(50000);
   serial.discardInput();
   ASSERT_EQ(::write(unit.master(), "new", 3), 3);
-  const Reply reply =
-      serial.readReply([](std::string_view bytes) { return bytes.size() == 3; },
-                       std::chrono::milliseconds(2000));
+  const Reply reply = serial.readReply([](std::string_view bytes) { return bytes.size() == 3; },
+                                       std::chrono::milliseconds(2000));
   EXPECT_EQ(reply.bytes, "new");
 }
 
