@@ -71,10 +71,24 @@ int runCalibrate(const Options& options, const ScriptEnvironment& environment) {
           "give --force"));
       return kExitUsage;
     }
-    environment.writeErr(
-        "kova4: calibration of " + fileName + ":\n" + wordCalibrationReport(input, c) +
-        "kova4: the corrected setup file is on standard output; " + fileName + " is not changed\n");
-    environment.writeOut(correctedSetupText(copy, c.newWord));
+    environment.writeErr("kova4: calibration of " + fileName + ":\n" +
+                         wordCalibrationReport(input, c));
+    const std::string corrected = correctedSetupText(copy, c.newWord);
+    bool whole = true;
+    if (environment.writeOutWhole) {
+      whole = environment.writeOutWhole(corrected);
+    } else {
+      environment.writeOut(corrected);
+    }
+    if (!whole) {
+      environment.writeErr(
+          "kova4: standard output did not take the whole corrected setup file: "
+          "do not use what it holds; " +
+          fileName + " is not changed\n");
+      return kExitStop;
+    }
+    environment.writeErr("kova4: the corrected setup file is on standard output; " + fileName +
+                         " is not changed\n");
     return kExitDone;
   });
 }

@@ -87,7 +87,10 @@ int runScript(const kova::Options& options) {
   kova::installScriptSignals();
   const kova::ScriptEnvironment environment{
       portTable(), ".",
-      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
+      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform(),
+      [](std::string_view text) {
+        return kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
+      }};
   try {
     if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
     if (options.mode == kova::Mode::kCalibrate) {

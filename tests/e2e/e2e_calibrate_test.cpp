@@ -108,6 +108,22 @@ TEST_F(Calibrate, TheProgramReadsTheCorrectedFileBack) {
   EXPECT_TRUE(contains(result.err, "no change")) << result.err;
 }
 
+// A redirection that cannot take the file (a full disk) is a failure, not a
+// corrected file.
+TEST_F(Calibrate, StandardOutputThatCannotTakeTheFile) {
+  writeSetup(kExampleSetupFile);
+  const RunResult result = runProgram(
+      "/bin/sh", {"-c", "exec \"$0\" --calibrate 8388599.7626 > /dev/full", KOVA_E2E_BINARY},
+      directory_.string());
+  EXPECT_EQ(result.exitCode(), 3) << result.err;
+  EXPECT_TRUE(contains(result.err,
+                       "kova4: standard output did not take the whole corrected setup "
+                       "file: do not use what it holds; KOVA.SET is not changed\n"))
+      << result.err;
+  EXPECT_FALSE(contains(result.err, "is on standard output")) << result.err;
+  EXPECT_EQ(fileText("KOVA.SET"), kExampleSetupFile);
+}
+
 TEST_F(Calibrate, PublishedExampleWithAnotherWordRun) {
   writeSetup(kExampleSetupFile);
   const RunResult result = run({"--calibrate", "8388608", "--word", "2abb5046"});
