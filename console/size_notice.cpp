@@ -26,9 +26,8 @@ bool fits(const std::vector<std::string>& lines, std::size_t width, std::size_t 
 }  // namespace
 
 std::vector<std::string> sizeNoticeLines(int columns, int rows, int neededRows) {
-  // kGlue joins what stays on one line ("80 columns", "79 x 25."); it
-  // becomes a space once the lines are made.
-  constexpr char kGlue = '\x01';
+  // kGlue joins what stays on one line ("80 columns", "79 x 25.").
+  constexpr char kGlue = kNoBreakSpace;
   const std::string need = std::to_string(kColumns);
   const std::string needRows = std::to_string(neededRows);
   const std::string has = std::to_string(columns) + kGlue + 'x' + kGlue + std::to_string(rows);
@@ -48,7 +47,6 @@ std::vector<std::string> sizeNoticeLines(int columns, int rows, int neededRows) 
     if (fits(lines, width, height, form)) break;
   }
   lines.resize(std::min(lines.size(), height));  // where even the shortest form does not fit
-  for (std::string& line : lines) std::replace(line.begin(), line.end(), kGlue, ' ');
   return lines;
 }
 

@@ -50,7 +50,14 @@ std::vector<std::string> wrapWords(std::string_view text, std::size_t width) {
     open = true;
   }
   if (open) lines.push_back(line);
+  for (std::string& each : lines) each = withSpaces(each);
   return lines;
+}
+
+std::string withSpaces(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), kNoBreakSpace, ' ');
+  return out;
 }
 
 }  // namespace kova

@@ -94,6 +94,14 @@ TEST(WrapWords, BreaksBetweenWords) {
       {"say \"a b c\" now", 7, {"say", "\"a b c\"", "now"}},           // a quoted span whole
       {"abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},                  // only a long word is cut
       {"  lead", 10, {"lead"}},
+      {"a\x01"
+       "b c d",
+       3,
+       {"a b", "c d"}},  // never broken at a kNoBreakSpace
+      {"ab\x01"
+       "cd",
+       3,
+       {"ab ", "cd"}},  // unless the word is cut
       {"a", 0, {"a"}},
   };
   for (const Case& c : cases) EXPECT_EQ(wrapWords(c.text, c.width), c.lines) << c.text;
