@@ -74,11 +74,11 @@ inline constexpr std::array kOptionGroups{
 
 // Which options exclude which, as parseOptions decides it; shown after the
 // options, one sentence a row.
-inline constexpr std::array<std::string_view, 3> kOptionRules{
+inline constexpr auto kOptionRules = std::to_array<std::string_view>({
     "--help, --version, --list-ports, --send and --status exclude each other.",
     "--simulate goes with the full-screen program only: not with --port, --list-ports, --send "
     "or --status.",
     "--save goes only with --send.",
-};
+});
 
 }  // namespace kova
