@@ -87,8 +87,10 @@ int runScript(const kova::Options& options) {
       portTable(), ".",
       kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
-    return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                             : kova::runStatus(options, environment);
+    const int status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                                         : kova::runStatus(options, environment);
+    kova::endScriptSignals();  // a signal after the mode's last check ends it all the same
+    return status;
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);

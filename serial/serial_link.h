@@ -40,6 +40,14 @@ class SerialLink {
   void openDevice(const std::string& path);
   // The bytes of `text` and one CR, untranslated.
   void writeLine(std::string_view text);
+  // Waits until every byte written has left the port, the driver's own
+  // transmitter included (Ctrl-Break checked meanwhile), so that close has
+  // nothing left to wait for.
+  void waitSent();
+  // From now on a port that takes no byte for `limit` (its queue full, or
+  // not emptying) is a stop, "Device unavailable", and what it holds is
+  // thrown away at close. Without it the link waits as long as it takes.
+  void setStallLimit(std::chrono::milliseconds limit);
   // What the unit answers: arriving bytes until `complete` holds for them, at
   // most kReplyLimit bytes, within `timeLimit` (Ctrl-Break checked meanwhile).
   Reply readReply(const std::function<bool(std::string_view)>& complete,
