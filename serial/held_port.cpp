@@ -50,7 +50,9 @@ std::unique_ptr<HeldPort> HeldPort::claim(std::shared_ptr<SerialPlatform> platfo
   std::unique_ptr<HeldPort> port(new HeldPort(std::move(platform), fd, path));
   SerialPlatform& calls = *port->platform_;
 
-  if (const int rc = calls.checkTerminal(fd); rc < 0) stopFor(rc, path);  // not a tty
+  if (const int rc = calls.checkTerminal(fd); rc < 0) {
+    refuse(path, "not a terminal device (" + systemReason(-rc) + ")");
+  }
   // /dev/ptmx makes a new pseudo-terminal whose other side nobody holds:
   // what is sent there reaches no unit.
   if (calls.isPseudoTerminalMaster(fd) == 1) {
