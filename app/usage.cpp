@@ -22,10 +22,14 @@ first line.
 For scripts (no terminal needed; --port and --setup work with both):
   --send TEXT     send the command for one entry, as typed in the entry
                   line (hertz, or # and hexadecimal digits), and end;
-                  prints e.g. "10000000 Hz  F=32F0AA49"
-  --save          with --send: then send E, which writes the setting
-                  into the unit's non-volatile memory (it is kept over
-                  power-off); waits up to 2 s for the unit's OK
+                  prints e.g. "10000000 Hz  F=32F0AA49" once it has left
+                  the port; a TEXT without a digit ("", ".", "#") is a
+                  usage error, not 0 Hz (give 0 or #0); --send=-5 for a
+                  negative entry
+  --save          with --send: wait up to 2 s for the unit's OK, then
+                  send E, which writes the setting into the unit's
+                  non-volatile memory (it is kept over power-off), and
+                  wait up to 2 s for the OK of that
   --status        send S and print the unit's reply: R (hertz), F, the
                   word for the setup file's third line, and the
                   frequency that word gives with R (to 0.01 Hz); the
@@ -38,10 +42,12 @@ Exit status of --send and --status:
   2  a usage error: nothing opened
   3  a stop of the setup file, the port or the entry, as the full-screen
      program reports it ("kova4: File not found", "kova4: Permission
-     denied", "kova4: Device unavailable", ...), or no reply or a bad
-     reply from the unit within 2 s (what arrived is shown)
-Messages go to standard error. SIGINT or SIGTERM never cuts a command in
-half: the port is restored and the program ends by that signal.
+     denied", "kova4: Device unavailable", ...) and a line naming the file
+     or device and why; a port that took no byte for 2 s; or no reply or a
+     bad reply from the unit within 2 s (what arrived is shown): with
+     --save, sent but not saved
+Messages go to standard error. SIGINT, SIGTERM or SIGHUP never cuts a
+command in half: the port is restored and the program ends by that signal.
 )";
 }
 
