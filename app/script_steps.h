@@ -28,7 +28,8 @@ std::string setupFileName(const Options& options);
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);
 
 // Sends `command`, waits until it has left the port, and calls `sent`.
-void sendCommand(SerialLink& link, std::string_view command, const std::function<void()>& sent = {});
+void sendCommand(SerialLink& link, std::string_view command,
+                 const std::function<void()>& sent = {});
 
 // Reads the reply that `ended` says is over, within kReplyTime.
 Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)>& ended);

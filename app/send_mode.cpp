@@ -60,8 +60,8 @@ EntryResult evaluateSendText(const std::string& text, const Settings& settings) 
   } catch (const FatalStop& stop) {
     for (const EntryReason& row : kEntryReasons) {
       if (row.code == stop.code()) {
-        throw stop.withDetail("the entry \"" + printableBytes(text, kShownEntryBytes) +
-                              "\"" + (text.size() > kShownEntryBytes ? "..." : "") + ": " +
+        throw stop.withDetail("the entry \"" + printableBytes(text, kShownEntryBytes) + "\"" +
+                              (text.size() > kShownEntryBytes ? "..." : "") + ": " +
                               std::string(row.reason));
       }
     }

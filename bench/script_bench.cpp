@@ -47,8 +47,8 @@ Figures timeRuns(const std::vector<std::string>& args, const std::string& direct
   std::size_t wire = unit.wire().size();
   for (int i = 0; i < kRuns; ++i) {
     const Clock::time_point start = Clock::now();
-    const kova::e2e::RunResult result = kova::e2e::runProgram(args[0], {args.begin() + 1, args.end()},
-                                                              directory, options);
+    const kova::e2e::RunResult result =
+        kova::e2e::runProgram(args[0], {args.begin() + 1, args.end()}, directory, options);
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     wire += wirePerRun;
     if (result.exitCode() != 0 || !unit.waitWire(wire, 2000)) {
@@ -92,8 +92,9 @@ int main() {
   // The peer's command, as given, with {port} standing for the unit's device.
   const char* peer = std::getenv("KOVA_BENCH_PEER");
   if (peer == nullptr || *peer == '\0') {
-    std::printf("peer tool: skipped (KOVA_BENCH_PEER unset; set it to a one-shot set command, "
-                "{port} for the device)\n");
+    std::printf(
+        "peer tool: skipped (KOVA_BENCH_PEER unset; set it to a one-shot set command, "
+        "{port} for the device)\n");
     return 0;
   }
   std::string command = peer;

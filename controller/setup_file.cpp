@@ -103,8 +103,7 @@ bool isSetupFileKind(const struct stat& status) {
 
 [[noreturn]] void notAFileStop(const std::string& path, const char* file = __builtin_FILE(),
                                unsigned line = __builtin_LINE()) {
-  fatalStop(ErrorCode::kPathFileAccessError, StopDetail{path + ": not a regular file"}, file,
-            line);
+  fatalStop(ErrorCode::kPathFileAccessError, StopDetail{path + ": not a regular file"}, file, line);
 }
 
 // Opens `path`, which stat() described in `status`, and returns the descriptor.

@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<kova::UnitStatus> status = kova::parseStatusReply(reply)) {
       checkStatus(*status);
       // Lines before it do not change what a status line says.
-      const std::string later = reply + "\n" + status->refHzText + "Hz F=" + status->fText + "\nOK\n";
+      const std::string later =
+          reply + "\n" + status->refHzText + "Hz F=" + status->fText + "\nOK\n";
       const std::optional<kova::UnitStatus> again = kova::parseStatusReply(later);
       if (!again || again->fText != status->fText) fail("a status after a reply is not read");
     }

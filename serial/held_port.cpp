@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "stop/fatal_stop.h"
 #include "serial/link_settings.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {
@@ -73,7 +73,8 @@ void HeldPort::applyLinkSettings() {
   original_ = original;
 
   const termios wanted = linkSettings(original);
-  if (const int rc = platform_->setAttributes(fd_, ApplyWhen::kNow, wanted); rc < 0) stopFor(rc, path_);
+  if (const int rc = platform_->setAttributes(fd_, ApplyWhen::kNow, wanted); rc < 0)
+    stopFor(rc, path_);
   termios actual{};
   if (const int rc = platform_->getAttributes(fd_, actual); rc < 0) stopFor(rc, path_);
   if (!settingsTaken(wanted, actual)) refuse(path_, "the driver did not take 9600 bit/s 8N1");

@@ -50,7 +50,8 @@ Reply readReply(SerialPlatform& platform, int fd, std::size_t limit,
   for (;;) {
     checkBreak();
     std::size_t taken = 0;
-    while (reply.bytes.size() < limit && takeByte(platform, fd, reply.bytes, device) == Take::kByte) {
+    while (reply.bytes.size() < limit &&
+           takeByte(platform, fd, reply.bytes, device) == Take::kByte) {
       ++taken;
       if (complete(reply.bytes)) {
         reply.end = ReplyEnd::kComplete;

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "stop/fatal_stop.h"
 #include "serial/held_port.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"
 #include "serial/serial_platform.h"
 #include "serial/transmit.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {
@@ -47,7 +47,9 @@ Queues obtainQueues() {
 struct SerialLink::State {
   State(PortTable portTable, std::function<void()> breakCheck,
         std::shared_ptr<SerialPlatform> calls)
-      : table(std::move(portTable)), checkBreak(std::move(breakCheck)), platform(std::move(calls)) {}
+      : table(std::move(portTable)),
+        checkBreak(std::move(breakCheck)),
+        platform(std::move(calls)) {}
 
   PortTable table;
   std::function<void()> checkBreak;
@@ -161,7 +163,8 @@ void SerialLink::writeLine(std::string_view text) {
 void SerialLink::waitSent() {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   State& state = *state_;
-  state.watched([&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  state.watched(
+      [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
   state.sentSinceOpen = false;  // the last byte has left: close need not pause for it
 }
 

@@ -24,9 +24,8 @@ constexpr int kRoomWaitMs = 50;
 
 void stallStop(std::string_view device, std::chrono::milliseconds limit) {
   const long long seconds = limit.count() / 1000;
-  const std::string span = seconds * 1000 == limit.count()
-                               ? std::to_string(seconds) + " s"
-                               : std::to_string(limit.count()) + " ms";
+  const std::string span = seconds * 1000 == limit.count() ? std::to_string(seconds) + " s"
+                                                           : std::to_string(limit.count()) + " ms";
   fatalStop(ErrorCode::kDeviceUnavailable,
             StopDetail{std::string(device) + ": took no byte for " + span +
                        " (output stuck: flow control, or an adapter that hangs)"});

@@ -38,7 +38,11 @@ TEST(Options, ModesAndValues) {
       {{"--help"}, Mode::kHelp, nullptr, nullptr, ""},
       {{"--version"}, Mode::kVersion, nullptr, nullptr, ""},
       {{"--list-ports"}, Mode::kListPorts, nullptr, nullptr, ""},
-      {{"--port", "/dev/serial/by-id/usb-x"}, Mode::kScreen, "/dev/serial/by-id/usb-x", nullptr, ""},
+      {{"--port", "/dev/serial/by-id/usb-x"},
+       Mode::kScreen,
+       "/dev/serial/by-id/usb-x",
+       nullptr,
+       ""},
       {{"--port=/tmp/p", "--setup=/tmp/K.SET"}, Mode::kScreen, "/tmp/p", "/tmp/K.SET", ""},
       {{"--setup", "a b", "--send", "10000000"}, Mode::kSend, nullptr, "a b", "10000000"},
       {{"--send=#2ABB4D86", "--save"}, Mode::kSend, nullptr, nullptr, "#2ABB4D86"},
@@ -100,7 +104,8 @@ TEST(Options, UsageErrors) {
        "after '--setup=')"},
       // An entry that finds no digit would send 0 Hz.
       {{"--send="}, "--send '' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
-      {{"--send", "abc"}, "--send 'abc' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
+      {{"--send", "abc"},
+       "--send 'abc' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
       {{"--send", "#\x01"},
        "--send '#\\x01' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
@@ -122,13 +127,17 @@ TEST(Options, UsageErrors) {
 // cannot continue it, a "#" entry's hexadecimal text at its first non-digit.
 TEST(Options, SendTextsWithoutADigitAreUsageErrors) {
   for (const char* text : {"", " ", "\t \t", ".", "-", "+.", "abc", "abc12", "E5", "D", "&H", "&O9",
-                           "&", "#", "#G1", "# 1", "#-", "\x08" "1"}) {
+                           "&", "#", "#G1", "# 1", "#-",
+                           "\x08"
+                           "1"}) {
     const std::string arg = std::string("--send=") + text;
     const ParsedOptions parsed = parse({arg.c_str()});
     EXPECT_FALSE(parsed.options) << arg;
-    EXPECT_NE(parsed.error.find("holds no digit"), std::string::npos) << arg << ": " << parsed.error;
+    EXPECT_NE(parsed.error.find("holds no digit"), std::string::npos)
+        << arg << ": " << parsed.error;
   }
-  for (const char* text : {"0", "#0", "-0", "0.", ".0", "1E", "12abc", " 1 ", "&H0", "#00", "#0G"}) {
+  for (const char* text :
+       {"0", "#0", "-0", "0.", ".0", "1E", "12abc", " 1 ", "&H0", "#00", "#0G"}) {
     const std::string arg = std::string("--send=") + text;
     EXPECT_TRUE(parse({arg.c_str()}).options) << arg;
   }

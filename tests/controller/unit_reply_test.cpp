@@ -28,10 +28,10 @@ TEST(UnitReply, OkReplyEndsAtAnOkLineOrARefusal) {
       {"OK\n", true, true},
       {"OK\r\n", true, true},
       {"\nOK\r", true, true},
-      {"E\rOK\r", true, true},                  // its own echo first
-      {"F=32F0AA49\r\nOK\r\n", true, true},     // the echo of a frequency command
-      {"power up\r\n\r\nOK\n", true, true},     // noise and an empty line
-      {" \tOK\0\r"s, true, true},               // blanks and a NUL around it
+      {"E\rOK\r", true, true},               // its own echo first
+      {"F=32F0AA49\r\nOK\r\n", true, true},  // the echo of a frequency command
+      {"power up\r\n\r\nOK\n", true, true},  // noise and an empty line
+      {" \tOK\0\r"s, true, true},            // blanks and a NUL around it
       {"\0\0OK\n"s, true, true},
       {"ERR\r", true, false},
       {"E\rERROR 3\n", true, false},
@@ -97,7 +97,7 @@ TEST(UnitReply, StatusLineForms) {
   const Case cases[] = {
       {"R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", "50255055", "2ABB4D86A0B1C2D3"},
       {"R=50255055Hz F=2abb4d86a0b1c2d3\r\nOK\r", "50255055", "2ABB4D86A0B1C2D3"},  // lower case
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\nOK\n", "50255055", "2ABB4D86A0B1C2D3"},   // LF alone
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\nOK\n", "50255055", "2ABB4D86A0B1C2D3"},    // LF alone
       {"R=50255055Hz \t F=0000000000000000\rOK\r", "50255055", "0000000000000000"},
       {"\nR=1Hz F=FFFFFFFFFFFFFFFF\r\n\r\nOK\r", "1", "FFFFFFFFFFFFFFFF"},  // empty lines pass
       {"S\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", "50255055", "2ABB4D86A0B1C2D3"},  // echo

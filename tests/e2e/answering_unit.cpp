@@ -98,7 +98,9 @@ void AnsweringUnit::answer(const std::string& line) {
     flooding_ = true;
     return;
   }
-  const std::string& bytes = frequency ? frequencyAnswer_ : line == "S" ? statusAnswer_ : saveAnswer_;
+  const std::string& bytes = frequency     ? frequencyAnswer_
+                             : line == "S" ? statusAnswer_
+                                           : saveAnswer_;
   const auto delay = line == "E" ? saveDelay_ : std::chrono::milliseconds(0);
   due_.push_back(Due{std::chrono::steady_clock::now() + delay, bytes});
 }

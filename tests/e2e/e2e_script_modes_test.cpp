@@ -13,11 +13,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <random>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -153,10 +153,10 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
 // line give the same bytes on the wire, rejected entries none.
 TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
   const std::vector<std::string> entries = {
-      "0",         "1",        "8388608",  "10000000", "21000000", "21000001", "-1",
-      "#2ABB4D86", "#0",       "#0000FFFF", "#12G4",   " 1 0 0 ",  "0010000000", "&H10",
-      "1.5",       "1E3",      "1D3",      "#8000",    "0.0117",   "-25127552", "12#4",
-      "1e7",       "2.1E7",    "20999999.99", "-0",    "0.",       "5%",        "#FFFFFFFF",
+      "0",         "1",     "8388608",     "10000000", "21000000", "21000001",   "-1",
+      "#2ABB4D86", "#0",    "#0000FFFF",   "#12G4",    " 1 0 0 ",  "0010000000", "&H10",
+      "1.5",       "1E3",   "1D3",         "#8000",    "0.0117",   "-25127552",  "12#4",
+      "1e7",       "2.1E7", "20999999.99", "-0",       "0.",       "5%",         "#FFFFFFFF",
   };
   writeSetup(kExampleSetupFile);
   std::vector<std::string> sendWire;
@@ -211,7 +211,8 @@ TEST_F(ScriptModes, ValuesThatAreNoValuesAreUsageErrors) {
       {{"--send", "--status"}, "option '--send' needs a value, not the option '--status'"},
       {{"--send", "--version"}, "option '--send' needs a value, not the option '--version'"},
       {{"--send", "--save"}, "option '--send' needs a value, not the option '--save'"},
-      {{"--send", "1", "--port", "--save"}, "option '--port' needs a value, not the option '--save'"},
+      {{"--send", "1", "--port", "--save"},
+       "option '--port' needs a value, not the option '--save'"},
       {{"--send", "1", "--setup", "--save"},
        "option '--setup' needs a value, not the option '--save'"},
       {{"--send="}, "--send '' holds no digit"},
@@ -240,8 +241,8 @@ TEST_F(ScriptModes, ValuesThatAreNoValuesAreUsageErrors) {
   // Explicit zeros still send 0 Hz.
   for (const char* zero : {"0", "#0", "--send=-0"}) {
     unit.reset();
-    const RunResult result =
-        run(zero[0] == '-' ? std::vector<std::string>{zero} : std::vector<std::string>{"--send", zero});
+    const RunResult result = run(zero[0] == '-' ? std::vector<std::string>{zero}
+                                                : std::vector<std::string>{"--send", zero});
     EXPECT_EQ(result.exitCode(), 0) << zero << ": " << result.err;
     EXPECT_EQ(wireAfter(11), "F=00000000\r") << zero;
   }
@@ -256,53 +257,115 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     const char* detail;  // the line after the message: which file or device, and why
   };
   const Case cases[] = {
-      {"no setup file", std::nullopt, {"--send", "1"}, "File not found",
+      {"no setup file",
+       std::nullopt,
+       {"--send", "1"},
+       "File not found",
        "./KOVA.SET: No such file or directory"},
-      {"--setup names nothing", kExampleSetupFile, {"--send", "1", "--setup", "absent.set"},
-       "File not found", "absent.set: No such file or directory"},
-      {"--setup names a directory", kExampleSetupFile, {"--send", "1", "--setup", "."},
-       "Path/File access error", ".: not a regular file"},
-      {"two values", "1\r\n8388608\r\n", {"--send", "1"}, "Input past end of file",
+      {"--setup names nothing",
+       kExampleSetupFile,
+       {"--send", "1", "--setup", "absent.set"},
+       "File not found",
+       "absent.set: No such file or directory"},
+      {"--setup names a directory",
+       kExampleSetupFile,
+       {"--send", "1", "--setup", "."},
+       "Path/File access error",
+       ".: not a regular file"},
+      {"two values",
+       "1\r\n8388608\r\n",
+       {"--send", "1"},
+       "Input past end of file",
        "KOVA.SET: fewer than three values (line ends must be CR LF or CR)"},
-      {"LF line ends", "1\n8388608.0\n2ABB4D86\n", {"--send", "1"}, "Input past end of file",
+      {"LF line ends",
+       "1\n8388608.0\n2ABB4D86\n",
+       {"--send", "1"},
+       "Input past end of file",
        "KOVA.SET: fewer than three values (line ends must be CR LF or CR)"},
-      {"zero reference", "1\r\n0\r\n2ABB4D86\r\n", {"--send", "1"}, "Division by zero",
+      {"zero reference",
+       "1\r\n0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Division by zero",
        "KOVA.SET: a reference frequency or word of 0"},
-      {"zero word", "1\r\n8388608\r\n0\r\n", {"--send", "1"}, "Division by zero",
+      {"zero word",
+       "1\r\n8388608\r\n0\r\n",
+       {"--send", "1"},
+       "Division by zero",
        "KOVA.SET: a reference word of 0"},
-      {"port text 3", "3\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Bad file name",
+      {"port text 3",
+       "3\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Bad file name",
        "KOVA.SET: line 1 \"3\" names no port (1 is COM1, 2 is COM2)"},
-      {"COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Device unavailable",
+      {"COM2 missing",
+       "2\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Device unavailable",
        "COM2: no such port on this machine"},
-      {"--port names nothing", kExampleSetupFile, {"--send", "1", "--port", "absent-port"},
-       "Device unavailable", "absent-port: No such file or directory"},
-      {"--port names a file", kExampleSetupFile, {"--send", "1", "--port", "KOVA.SET"},
-       "Device unavailable", "KOVA.SET: not a terminal device (Inappropriate ioctl for device)"},
-      {"--port names no terminal", kExampleSetupFile, {"--send", "1", "--port", "/dev/null"},
-       "Device unavailable", "/dev/null: not a terminal device (Inappropriate ioctl for device)"},
+      {"--port names nothing",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "absent-port"},
+       "Device unavailable",
+       "absent-port: No such file or directory"},
+      {"--port names a file",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "KOVA.SET"},
+       "Device unavailable",
+       "KOVA.SET: not a terminal device (Inappropriate ioctl for device)"},
+      {"--port names no terminal",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "/dev/null"},
+       "Device unavailable",
+       "/dev/null: not a terminal device (Inappropriate ioctl for device)"},
       // A new pseudo-terminal that nobody holds the other side of.
-      {"--port /dev/ptmx", kExampleSetupFile, {"--send", "1", "--port", "/dev/ptmx"},
-       "Device unavailable", "/dev/ptmx: a pseudo-terminal master, not a serial port"},
-      {"word out of range", kExampleSetupFile, {"--send", "-30000000"}, "Overflow",
+      {"--port /dev/ptmx",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "/dev/ptmx"},
+       "Device unavailable",
+       "/dev/ptmx: a pseudo-terminal master, not a serial port"},
+      {"word out of range",
+       kExampleSetupFile,
+       {"--send", "-30000000"},
+       "Overflow",
        "the entry \"-30000000\": its word is outside the signed 32-bit range, or the number is "
        "too large"},
-      {"number too large", kExampleSetupFile, {"--send", "1E400"}, "Overflow",
+      {"number too large",
+       kExampleSetupFile,
+       {"--send", "1E400"},
+       "Overflow",
        "the entry \"1E400\": its word is outside the signed 32-bit range, or the number is too "
        "large"},
-      {"type mark", kExampleSetupFile, {"--send", "70000%"}, "Type mismatch",
+      {"type mark",
+       kExampleSetupFile,
+       {"--send", "70000%"},
+       "Type mismatch",
        "the entry \"70000%\": a type mark its number does not satisfy"},
-      {"entry too long", kExampleSetupFile, {"--send", std::string(32767, '1')},
+      {"entry too long",
+       kExampleSetupFile,
+       {"--send", std::string(32767, '1')},
        "Out of string space",
        "the entry \"111111111111111111111111111111111111111111111111111111111111\"...: longer "
        "than the entry line holds"},
-      {"status, no setup file", std::nullopt, {"--status"}, "File not found",
+      {"status, no setup file",
+       std::nullopt,
+       {"--status"},
+       "File not found",
        "./KOVA.SET: No such file or directory"},
-      {"status, COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--status"},
-       "Device unavailable", "COM2: no such port on this machine"},
-      {"status, --port names nothing", std::nullopt, {"--status", "--port", "absent-port"},
-       "Device unavailable", "absent-port: No such file or directory"},
-      {"status, --port /dev/ptmx", std::nullopt, {"--status", "--port", "/dev/ptmx"},
-       "Device unavailable", "/dev/ptmx: a pseudo-terminal master, not a serial port"},
+      {"status, COM2 missing",
+       "2\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--status"},
+       "Device unavailable",
+       "COM2: no such port on this machine"},
+      {"status, --port names nothing",
+       std::nullopt,
+       {"--status", "--port", "absent-port"},
+       "Device unavailable",
+       "absent-port: No such file or directory"},
+      {"status, --port /dev/ptmx",
+       std::nullopt,
+       {"--status", "--port", "/dev/ptmx"},
+       "Device unavailable",
+       "/dev/ptmx: a pseudo-terminal master, not a serial port"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,7 +477,8 @@ TEST_F(ScriptModes, SaveWithoutBothOksIsNotSaved) {
     const char* err;  // before the closing line
   };
   const Case cases[] = {
-      {"F= unanswered", "", "OK\r", 0ms, "F=32F0AA49\r", "kova4: no reply to F=32F0AA49 within 2 s\n"},
+      {"F= unanswered", "", "OK\r", 0ms, "F=32F0AA49\r",
+       "kova4: no reply to F=32F0AA49 within 2 s\n"},
       {"F= refused", "ERR\r", "OK\r", 0ms, "F=32F0AA49\r",
        "kova4: reply to F=32F0AA49 refused: \"ERR\\r\" (4 bytes)\n"},
       {"E unanswered", "OK\r", "", 0ms, "F=32F0AA49\rE\r", "kova4: no reply to E within 2 s\n"},

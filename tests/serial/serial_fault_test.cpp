@@ -208,8 +208,9 @@ TEST_F(SerialFault, StalledSendStopsAndItsHalfIsDiscarded) {
   const double seconds = secondsSince(start);
   ASSERT_TRUE(stop);
   EXPECT_EQ(*stop, ErrorCode::kDeviceUnavailable);
-  EXPECT_TRUE(stop->detail().ends_with("/ttyS0: took no byte for 200 ms (output stuck: flow "
-                                       "control, or an adapter that hangs)"))
+  EXPECT_TRUE(
+      stop->detail().ends_with("/ttyS0: took no byte for 200 ms (output stuck: flow "
+                               "control, or an adapter that hangs)"))
       << stop->detail();
   EXPECT_GE(seconds, 0.2);
   EXPECT_LT(seconds, 10.0);
