@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/script_modes.h"
+#include "console/termination.h"
 #include "controller/printable_bytes.h"
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
@@ -79,13 +80,12 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
 
 void sendCommand(SerialLink& link, std::string_view command, const std::function<void()>& sent) {
   link.writeLine(command);
+  // A stall or a device gone (a stop) leaves nothing to say the command
+  // left; after a signal it is whole in the port's queue, and the close on
+  // the way out lets it leave.
   try {
     link.waitSent();
-  } catch (const FatalStop&) {
-    throw;  // a stall or a device gone: nothing says the command left
-  } catch (...) {
-    // A signal: the command is whole in the port's queue, and the close on
-    // the way out lets it leave.
+  } catch (const TerminationRequest&) {
     if (sent) sent();
     throw;
   }
