@@ -601,19 +601,22 @@ TEST_F(ScriptModes, StatusFloodedEndsAtTheByteLimit) {
 
 // ---- signals --------------------------------------------------------------
 
-// SIGTERM while --save waits for OK, SIGINT while --status waits for its
-// reply: the commands went out whole, the program ends by the signal, and the
-// port's settings are as they were before it.
+// A signal while --save waits for the OK of E, or --status for its reply:
+// the commands went out whole, the program ends by the signal, the line of
+// the command sent is on standard output, and the port's settings are as
+// they were before it.
 TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
   struct Case {
     int signal;
     std::vector<std::string> args;
     std::string wire;
+    std::string out;  // what a script still learns
   };
   const Case cases[] = {
-      {SIGTERM, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r"},
-      {SIGINT, {"--status"}, "S\r"},
-      {SIGHUP, {"--status"}, "S\r"},
+      {SIGTERM, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r", "10000000 Hz  F=32F0AA49\n"},
+      {SIGINT, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r", "10000000 Hz  F=32F0AA49\n"},
+      {SIGINT, {"--status"}, "S\r", ""},
+      {SIGHUP, {"--status"}, "S\r", ""},
   };
   writeSetup(kExampleSetupFile);
   for (const Case& c : cases) {
@@ -627,6 +630,7 @@ TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
     process->signal(c.signal);
     const RunResult result = process->finish();
     EXPECT_EQ(result.endSignal(), c.signal) << result.status << " " << result.err;
+    EXPECT_EQ(result.out, c.out) << "the unit was changed: the script must know";
     EXPECT_EQ(unit->wire(), c.wire);
     EXPECT_TRUE(LineModes(unit->masterFd()) == before) << "the port's settings were not restored";
   }
