@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/binary_modes.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
@@ -77,7 +78,7 @@ std::string userName() {
   return "";
 }
 
-// --send and --status: no terminal is opened, nothing is read from standard
+// The script modes: no terminal is opened, nothing is read from standard
 // input. A signal that asked for the end ends the program by that signal once
 // the port has been given back.
 int runScript(const kova::Options& options) {
@@ -87,8 +88,15 @@ int runScript(const kova::Options& options) {
       portTable(), ".",
       kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
-    const int status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                                         : kova::runStatus(options, environment);
+    int status = 0;
+    if (options.mode == kova::Mode::kProbe) {
+      status = kova::runProbe(options, environment);
+    } else if (options.binary) {
+      status = kova::runBinary(options, environment);
+    } else {
+      status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                                 : kova::runStatus(options, environment);
+    }
     kova::endScriptSignals();  // a signal after the mode's last check ends it all the same
     return status;
   } catch (const kova::TerminationRequest& request) {
@@ -230,6 +238,9 @@ int main(int argc, char** argv) {
       return options.simulate ? runSimulated(options) : runOnPort(options);
     case kova::Mode::kSend:
     case kova::Mode::kStatus:
+    case kova::Mode::kOffset:
+    case kova::Mode::kStore:
+    case kova::Mode::kProbe:
       return runScript(options);
   }
   return kova::kExitUsage;  // not reached: every mode returns above

@@ -37,6 +37,9 @@ Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)
 // "kova4: " + the stop's message, as one line, then the line of its detail.
 std::string stopMessage(const FatalStop& stop);
 
+// What a status reply is awaited for, as the messages name it.
+inline constexpr std::string_view kStatusAwaited = "status line and OK";
+
 // Why `reply` to `command` is no good, with what arrived shown safely, as
 // one line: nothing came, it was cut short (`awaited` did not come), it was
 // too long, the unit refused the command, or it is not understood.

@@ -26,7 +26,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     const std::optional<UnitStatus> status =
         reply.end == ReplyEnd::kComplete ? parseStatusReply(reply.bytes) : std::nullopt;
     if (!status) {
-      environment.writeErr(replyFailureMessage(kStatusCommand, reply, "status line and OK"));
+      environment.writeErr(replyFailureMessage(kStatusCommand, reply, kStatusAwaited));
       return kExitStop;
     }
     // One figure a line, NAME=value, so that a shell can take them with eval.
