@@ -20,14 +20,14 @@ struct OptionRow {
 };
 
 constexpr std::array kOptionRows{
-    OptionRow{"--help", Takes::kNothing},       OptionRow{"--version", Takes::kNothing},
+    OptionRow{"--help", Takes::kNothing},     OptionRow{"--version", Takes::kNothing},
     OptionRow{"--list-ports", Takes::kNothing}, OptionRow{"--port", Takes::kValue},
-    OptionRow{"--setup", Takes::kValue},        OptionRow{"--palette", Takes::kNothing},
-    OptionRow{"--simulate", Takes::kNothing},   OptionRow{"--send", Takes::kValue},
-    OptionRow{"--status", Takes::kNothing},     OptionRow{"--save", Takes::kNothing},
-    OptionRow{"--binary", Takes::kNothing},     OptionRow{"--offset", Takes::kValue},
-    OptionRow{"--probe", Takes::kNothing},      OptionRow{"--scale", Takes::kValue},
-    OptionRow{"--nominal", Takes::kValue},      OptionRow{"--force", Takes::kNothing},
+    OptionRow{"--setup", Takes::kValue},      OptionRow{"--palette", Takes::kNothing},
+    OptionRow{"--simulate", Takes::kNothing}, OptionRow{"--send", Takes::kValue},
+    OptionRow{"--status", Takes::kNothing},   OptionRow{"--save", Takes::kNothing},
+    OptionRow{"--binary", Takes::kNothing},   OptionRow{"--offset", Takes::kValue},
+    OptionRow{"--probe", Takes::kNothing},    OptionRow{"--scale", Takes::kValue},
+    OptionRow{"--nominal", Takes::kValue},    OptionRow{"--force", Takes::kNothing},
 };
 
 const OptionRow* findOption(std::string_view name) {

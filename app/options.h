@@ -35,7 +35,7 @@ struct Options {
   std::string offsetText;            // the VALUE of --offset
   std::optional<std::string> scale;  // --scale FRACTION: of the output, per count
   std::optional<std::string> nominal;  // --nominal HZ: the output the hertz figures are for
-  bool force = false;                  // --force: beyond the +-0.5 Hz guard
+  bool force = false;                // --force: beyond the +-0.5 Hz guard
 };
 
 struct ParsedOptions {
