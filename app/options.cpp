@@ -1,30 +1,19 @@
 #include "app/options.h"
 
-#include <array>
+#include <set>
+
+#include "app/option_table.h"
+#include "controller/entry_eval.h"
+#include "controller/printable_bytes.h"
 
 namespace kova {
 namespace {
 
-enum class Takes { kNothing, kValue };
-
-struct OptionRow {
-  std::string_view name;
-  Takes takes;
-};
-
-constexpr std::array kOptionRows{
-    OptionRow{"--help", Takes::kNothing},     OptionRow{"--version", Takes::kNothing},
-    OptionRow{"--list-ports", Takes::kNothing}, OptionRow{"--port", Takes::kValue},
-    OptionRow{"--setup", Takes::kValue},      OptionRow{"--palette", Takes::kNothing},
-    OptionRow{"--simulate", Takes::kNothing}, OptionRow{"--send", Takes::kValue},
-    OptionRow{"--status", Takes::kNothing},   OptionRow{"--save", Takes::kNothing},
-    OptionRow{"--binary", Takes::kNothing},   OptionRow{"--offset", Takes::kValue},
-    OptionRow{"--probe", Takes::kNothing},    OptionRow{"--scale", Takes::kValue},
-    OptionRow{"--nominal", Takes::kValue},    OptionRow{"--force", Takes::kNothing},
-};
+// Enough of an entry to recognise it in a usage error.
+constexpr std::size_t kShownEntryBytes = 60;
 
 const OptionRow* findOption(std::string_view name) {
-  for (const OptionRow& row : kOptionRows) {
+  for (const OptionRow& row : kOptionTable) {
     if (row.name == name) return &row;
   }
   return nullptr;
@@ -44,8 +33,8 @@ std::string checkBinaryOptions(Options& options) {
   if (options.binary) {
     if (options.mode == Mode::kScreen && options.save) options.mode = Mode::kStore;
     if (options.mode != Mode::kStatus && options.mode != Mode::kOffset &&
-        options.mode != Mode::kStore) {
-      return "--binary goes with --status, --offset or --save";
+        options.mode != Mode::kStore && options.mode != Mode::kCalibrate) {
+      return "--binary goes with --status, --offset, --save or --calibrate";
     }
     if (options.mode == Mode::kStatus && options.save) return "--save goes with --send or --binary";
   }
@@ -53,7 +42,27 @@ std::string checkBinaryOptions(Options& options) {
   const bool figures = options.binary || options.mode == Mode::kProbe;
   if (options.scale && !figures) return "--scale goes with --binary or --probe";
   if (options.nominal && !figures) return "--nominal goes with --binary or --probe";
-  if (options.force && options.mode != Mode::kOffset) return "--force goes with --offset";
+  if (options.force && options.mode != Mode::kOffset && options.mode != Mode::kCalibrate) {
+    return "--force goes with --offset or --calibrate";
+  }
+  return "";
+}
+
+// --calibrate and the options that go with it alone.
+std::string checkCalibrateOptions(const Options& options) {
+  const bool calibrate = options.mode == Mode::kCalibrate;
+  if (options.wordText && (!calibrate || options.binary)) {
+    return "--word goes with --calibrate, without --binary";
+  }
+  if (options.apply && (!calibrate || !options.binary)) return "--apply goes with --binary --calibrate";
+  if (calibrate && options.binary && options.save && !options.apply) {
+    return "--save with --binary --calibrate needs --apply";
+  }
+  if (calibrate && !options.binary && options.save) return "--save goes with --send or --binary";
+  // A text unit's calibration writes the corrected setup file and opens no port.
+  if (calibrate && !options.binary && options.port) {
+    return "--calibrate without --binary opens no port: --port does not go with it";
+  }
   return "";
 }
 
@@ -61,6 +70,7 @@ std::string checkBinaryOptions(Options& options) {
 
 ParsedOptions parseOptions(std::span<const char* const> args) {
   Options options;
+  std::set<std::string_view> given;
   const auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -74,11 +84,23 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       if (arg.starts_with("-")) return fail("unknown option '" + std::string(arg) + "'");
       return fail("unexpected argument '" + std::string(arg) + "'");
     }
-    if (row->takes == Takes::kNothing && value) {
+    const bool takesValue = !row->placeholder.empty();
+    if (!takesValue && value) {
       return fail("option '" + std::string(arg) + "' takes no value");
     }
-    if (row->takes == Takes::kValue && !value) {
+    if (!given.insert(row->name).second) {
+      return fail("option '" + std::string(arg) + "' given twice");
+    }
+    if (takesValue && !value) {
       if (i + 1 == args.size()) return fail("option '" + std::string(arg) + "' needs a value");
+      // "--send --help" is a value forgotten, not an entry or a device
+      // named "--help"; a value that begins so goes after "=".
+      const std::string_view next = args[i + 1];
+      if (next.starts_with("--")) {
+        return fail("option '" + std::string(arg) + "' needs a value, not the option '" +
+                    std::string(next) + "' (a value beginning with -- goes after '" +
+                    std::string(arg) + "=')");
+      }
       value = args[++i];
     }
 
@@ -117,11 +139,21 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       options.nominal = std::string(*value);
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--calibrate") {
+      modeFits = setMode(options, Mode::kCalibrate);
+      options.calibrateText = std::string(*value);
+    } else if (arg == "--word") {
+      options.wordText = std::string(*value);
+    } else if (arg == "--apply") {
+      options.apply = true;
     }
     if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
   }
   if (const std::string binaryError = checkBinaryOptions(options); !binaryError.empty()) {
     return fail(binaryError);
+  }
+  if (const std::string calibrateError = checkCalibrateOptions(options); !calibrateError.empty()) {
+    return fail(calibrateError);
   }
   if (options.save && options.mode != Mode::kSend && !options.binary) {
     return fail("--save goes with --send");
@@ -129,6 +161,12 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   // In the entry line CR ends an entry and ESC ends the program.
   if (options.sendText.find_first_of("\r\x1b") != std::string::npos) {
     return fail("--send takes one entry, without CR or ESC");
+  }
+  // An entry without a digit evaluates to 0 Hz, which stops the unit's
+  // output: in a script that is an unset variable or a typo, never meant.
+  if (options.mode == Mode::kSend && !entryHasDigit(options.sendText + "\r")) {
+    return fail("--send '" + printableBytes(options.sendText, kShownEntryBytes) +
+                "' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)");
   }
   if (options.port && options.port->empty()) return fail("--port needs a device");
   // The simulated unit serves the full-screen program only: with another mode

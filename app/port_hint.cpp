@@ -98,16 +98,16 @@ std::string permissionDenied(const PortRequest& request, const std::vector<PortD
 
 }  // namespace
 
-std::string systemConsoleNote(std::string_view port, std::string_view tty) {
+std::string systemConsoleDetail(std::string_view port, std::string_view tty) {
   const std::string name(tty);
-  return "kova4: " + std::string(port) +
+  return std::string(port) +
          " is the system console: the kernel writes its messages there and a login prompt may "
          "read from it, so the program leaves it alone. To free it, turn the serial console off: "
          "on a Raspberry Pi with raspi-config (Interface Options, Serial Port: no login shell "
          "over serial) or by removing console=serial0,115200 from cmdline.txt; elsewhere by "
          "removing console=" +
-         name + " from the kernel command line and running systemctl disable serial-getty@" + name +
-         "; then restart the machine.\n";
+         name + " from the kernel command line and running systemctl disable serial-getty@" +
+         name + "; then restart the machine.";
 }
 
 std::string portStopHint(ErrorCode code, const PortRequest& request,
@@ -119,7 +119,8 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       break;
     case ErrorCode::kDeviceUnavailable:
       if (request.consoleRefused) {
-        return systemConsoleNote(consolePort(request), request.consoleRefused->tty);
+        return "kova4: " + systemConsoleDetail(consolePort(request), request.consoleRefused->tty) +
+               "\n";
       }
       line = deviceUnavailable(request, ports);
       break;

@@ -23,9 +23,9 @@ struct PortRequest {
 };
 
 // Why a port the kernel's console is on was refused, and how to free it, as
-// one line with its line end. `port` names it as the user asked for it ("COM1
-// (/dev/ttyS0)" or the --port device), `tty` is its kernel name ("ttyS0").
-std::string systemConsoleNote(std::string_view port, std::string_view tty);
+// one sentence. `port` names it as the user asked for it ("COM1 (/dev/ttyS0)"
+// or the --port device), `tty` is its kernel name ("ttyS0").
+std::string systemConsoleDetail(std::string_view port, std::string_view tty);
 
 // The hint for "Bad file name", "Device unavailable" (the system console's
 // note when that was the reason) and "Permission denied" at the port's open, one line with its line

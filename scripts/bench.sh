@@ -13,6 +13,9 @@
 # tree of pseudo-terminals), which differs from the packaged program only
 # there: the packaged one would open the machine's real ports. The binary size
 # is the packaged amd64 program's itself.
+#
+# KOVA_BENCH_PEER, when set, is a command (run by /bin/sh, {port} standing
+# for the fake unit's device) timed beside --send, and the ratio printed.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,7 +31,7 @@ while (($# > 0)); do
       modes+=("$2")
       shift 2
       ;;
-    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "unknown argument: $1 (usage: scripts/bench.sh [--link MODE]...)" >&2; exit 2 ;;
   esac
 done
@@ -55,7 +58,7 @@ fi
 for mode in "${modes[@]}"; do
   build=build/bench-$mode
   cmake --preset default -B "$build" -DKOVA_LINK="$mode" -DCMAKE_BUILD_TYPE="${types[$mode]}" >/dev/null
-  cmake --build "$build" --target e2e_bench serial_write_bench key_decoder_bench -j"$jobs" >/dev/null
+  cmake --build "$build" --target e2e_bench script_bench serial_write_bench key_decoder_bench -j"$jobs" >/dev/null
   echo "== the whole program, ${titles[$mode]} (end-to-end build, pseudo-terminal unit)"
   if [[ $mode == static && -x build/package-amd64/app/kova4 ]]; then
     stripped=$(mktemp)
@@ -73,6 +76,9 @@ for mode in "${modes[@]}"; do
   else
     "$build/bench/e2e_bench"
   fi
+  echo
+  echo "== --send and --status, start to end, ${titles[$mode]}"
+  "$build/bench/script_bench"
   echo
 done
 

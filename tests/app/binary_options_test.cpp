@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -54,18 +55,19 @@ TEST(BinaryOptions, CombinationsRefused) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--binary"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--list-ports"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--probe"}, "--binary goes with --status, --offset or --save"},
-      {{"--binary", "--simulate"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--list-ports"},
+       "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--simulate"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
       {{"--offset", "1"}, "--offset goes with --binary"},
       {{"--binary", "--status", "--offset", "1"},
        "option '--offset' cannot go with the one before it"},
       {{"--probe", "--save"}, "--save goes with --send"},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
-      {{"--force", "--binary", "--status"}, "--force goes with --offset"},
+      {{"--force", "--binary", "--status"}, "--force goes with --offset or --calibrate"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
       {{"--nominal", "1e7", "--send", "1"}, "--nominal goes with --binary or --probe"},
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
@@ -80,10 +82,22 @@ TEST(BinaryOptions, CombinationsRefused) {
 }
 
 TEST(BinaryOptions, HelpSaysSaveWritesTheEeprom) {
-  const std::string_view usage = usageText();
-  EXPECT_NE(usage.find("--binary --offset VALUE --save"), std::string_view::npos);
-  EXPECT_NE(usage.find("EEPROM"), std::string_view::npos);
-  EXPECT_NE(usage.find("--probe"), std::string_view::npos);
+  std::string usage = usageText();
+  for (char& c : usage) {
+    if (c == '\n') c = ' ';  // wrapped lines joined
+  }
+  const auto withSingleSpaces = [](std::string text) {
+    std::string out;
+    for (char c : text) {
+      if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    }
+    return out;
+  };
+  usage = withSingleSpaces(usage);
+  EXPECT_NE(usage.find("--offset VALUE With --binary: set the offset"), std::string::npos);
+  EXPECT_NE(usage.find("With --save as well: also write it into the unit's EEPROM"),
+            std::string::npos);
+  EXPECT_NE(usage.find("--probe"), std::string::npos);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(PortStopHint, APortRefusedAsTheSystemConsoleSaysWhyAndHowToFreeIt) {
   const std::string com =
       portStopHint(ErrorCode::kDeviceUnavailable, {"1", {}, ConsoleRefusal{"/dev/ttyS0", "ttyS0"}},
                    kThree, "alice");
-  EXPECT_EQ(com, systemConsoleNote("COM1 (/dev/ttyS0)", "ttyS0"));
+  EXPECT_EQ(com, "kova4: " + systemConsoleDetail("COM1 (/dev/ttyS0)", "ttyS0") + "\n");
   EXPECT_TRUE(com.starts_with("kova4: COM1 (/dev/ttyS0) is the system console: ")) << com;
   for (const char* part :
        {"raspi-config", "console=serial0,115200 from cmdline.txt",
