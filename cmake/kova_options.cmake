@@ -35,8 +35,9 @@ function(kova_link_program target)
     # unwinder, which sorts all of it at the first throw (5.2 million
     # instructions here); -static-pie finds the table through its sorted
     # index instead (a throw costs some 18 thousand), but its relocations
-    # make the packaged amd64 program 1,119,048 bytes stripped against
-    # 1,040,680, over 1 MiB, and are applied at every start. F1, F2 and ESC
+    # add 78 KB to the packaged amd64 program (1,119,048 bytes stripped
+    # against 1,040,680), which is to stay under 1 MiB, and are applied at
+    # every start. F1, F2 and ESC
     # are results, not exceptions (console/step_boundary.h), so only a fatal
     # stop, which ends the program, throws.
     target_link_options(${target} PRIVATE -static LINKER:--gc-sections)
