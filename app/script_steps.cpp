@@ -20,10 +20,11 @@ std::string shownReply(const Reply& reply) {
 
 }  // namespace
 
-Settings readScriptSettings(const Options& options, const std::string& directory) {
+Settings readScriptSettings(const Options& options, const std::string& directory,
+                            const std::function<void()>& checkSignals) {
   StreamSlot slot;
-  const Settings settings =
-      options.setup ? readSetupFileAt(slot, *options.setup) : readSetupFile(slot, directory);
+  const Settings settings = options.setup ? readSetupFileAt(slot, *options.setup, checkSignals)
+                                          : readSetupFile(slot, directory, checkSignals);
   slot.close();
   return settings;
 }

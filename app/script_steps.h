@@ -16,8 +16,10 @@
 namespace kova {
 
 // The setup file (--setup, or KOVA.SET in `directory`) read with every stop
-// of the full-screen program's start-up, and closed again.
-Settings readScriptSettings(const Options& options, const std::string& directory);
+// of the full-screen program's start-up, and closed again. `checkSignals` is
+// called before each read from the file.
+Settings readScriptSettings(const Options& options, const std::string& directory,
+                            const std::function<void()>& checkSignals);
 
 // Opens the --port device, or else the setup file's COM port.
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);

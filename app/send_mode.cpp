@@ -40,7 +40,8 @@ std::string frequencyText(std::string_view text, const EntryResult& result,
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
   return runStopping(environment.writeErr, [&] {
-    const Settings settings = readScriptSettings(options, environment.setupDirectory);
+    const Settings settings =
+        readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
     // The full-screen program stops here too, when it draws the step size:
     // with a zero word ratio it sends nothing.
     stepHz(settings.wordsPerHz);

@@ -17,10 +17,13 @@ namespace {
 
 class ScriptedTerminal final : public TerminalPort {
  public:
-  void write(std::string_view bytes) override {
-    if (!hungUp) written.append(bytes);
+  void write(std::string_view bytes) override { written.append(bytes); }
+  void writeFinal(std::string_view bytes) override {
+    written.append(bytes);
+    ++finalWrites;
   }
   std::size_t read(char* buffer, std::size_t size) override {
+    ++reads;
     std::size_t n = 0;
     while (n < size && !input.empty()) {
       buffer[n++] = input.front();
@@ -29,11 +32,12 @@ class ScriptedTerminal final : public TerminalPort {
     if (n > 0 && onRead) onRead();
     return n;
   }
-  void wait(int timeoutMs) override {
+  bool wait(int timeoutMs) override {
     waits.push_back(timeoutMs);
     // Time passes only while the console waits.
     now += timeoutMs < 0 ? 1000 : timeoutMs;
     if (onWait) onWait();
+    return !input.empty();
   }
   TerminalEvents takeEvents() override {
     TerminalEvents taken = events;
@@ -45,7 +49,6 @@ class ScriptedTerminal final : public TerminalPort {
   bool utf8() const override { return true; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
-  void hangUp() override { hungUp = true; }
   void release() override {}
 
   void type(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
@@ -60,7 +63,8 @@ class ScriptedTerminal final : public TerminalPort {
   std::int64_t now = 1000;
   int suspends = 0;
   int resumes = 0;
-  bool hungUp = false;
+  int reads = 0;
+  int finalWrites = 0;
 };
 
 class TextConsoleTest : public ::testing::Test {
@@ -69,11 +73,18 @@ class TextConsoleTest : public ::testing::Test {
   TextConsole console{terminal};
 };
 
-TEST_F(TextConsoleTest, IdlePollReturnsNothingAfterAShortWait) {
+// An idle program does not wake: with no sequence pending the wait has no
+// limit, and the terminal is read only once the wait said it has input.
+TEST_F(TextConsoleTest, IdlePollWaitsWithoutALimitAndReadsOnlyWhatArrived) {
   EXPECT_EQ(console.pollKey(), "");
   ASSERT_EQ(terminal.waits.size(), 1u);
-  EXPECT_GT(terminal.waits[0], 0);
-  EXPECT_LE(terminal.waits[0], TextConsole::kIdleWaitMs);
+  EXPECT_EQ(terminal.waits[0], -1);
+  const int readsBefore = terminal.reads;
+  for (int i = 0; i < 50; ++i) console.pollTrap();  // step boundaries
+  EXPECT_EQ(terminal.reads, readsBefore) << "nothing to read: no read at the boundaries";
+  terminal.onWait = [&] { terminal.type("5"); };
+  EXPECT_EQ(console.pollKey(), "5");
+  EXPECT_EQ(terminal.reads, readsBefore + 1) << "one read for what the wait announced";
 }
 
 TEST_F(TextConsoleTest, KeysComeOutInOrderWithTheirPcCodes) {
@@ -120,12 +131,27 @@ TEST_F(TextConsoleTest, InterruptSetsTheBreakFlagUntilCheckBreak) {
   EXPECT_NO_THROW(console.checkBreak()) << "checkBreak clears the flag";
 }
 
-TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndHangupSilencesTheTerminal) {
-  terminal.events.terminate = SIGHUP;
-  EXPECT_THROW(console.pollKey(), TerminationRequest);
-  EXPECT_TRUE(terminal.hungUp);
-  terminal.events.terminate = SIGHUP;
-  EXPECT_NO_THROW(console.checkBreak()) << "closing after the request may still poll";
+// A SIGHUP with the terminal still there gives it back as SIGTERM does: the
+// last screen, attributes and cursor shape reset, the cursor shown.
+TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndTheTerminalIsStillRestored) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ScriptedTerminal port;
+    TextConsole screen{port};
+    screen.clearScreen();
+    screen.writeText("ABC");
+    port.events.terminate = sig;
+    EXPECT_THROW(screen.pollKey(), TerminationRequest);
+    port.events.terminate = sig;
+    EXPECT_NO_THROW(screen.checkBreak()) << "closing after the request may still poll";
+    port.written.clear();
+    screen.release();
+    EXPECT_EQ(port.finalWrites, 1);
+    EXPECT_NE(port.written.find("ABC"), std::string::npos) << "the last screen";
+    EXPECT_NE(port.written.find("\x1b[0m"), std::string::npos);
+    EXPECT_NE(port.written.find("\x1b[0 q"), std::string::npos);
+    EXPECT_NE(port.written.find("\x1b[?25h"), std::string::npos);
+  }
 }
 
 // A signal that arrives while a long paste is being read ends the intake
