@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,8 @@ std::string PtyPair::readAvailable(int quietMs) {
   }
   return received;
 }
+
+void PtyPair::stopOutput(bool stopped) { ::tcflow(keepOpen_, stopped ? TCOOFF : TCOON); }
 
 void PtyPair::closeMaster() {
   if (master_ >= 0) ::close(master_);
