@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "console/key_queue.h"
 #include "console/termination.h"
 #include "support/stop_capture.h"
 
@@ -271,6 +272,97 @@ TEST_F(TextConsoleTest, ReleaseShowsTheCursorAtItsPosition) {
   const std::size_t size = terminal.written.size();
   console.release();
   EXPECT_EQ(terminal.written.size(), size) << "release is idempotent";
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// What a decoder given all of `bytes` at once makes of them, as pollKey gives it.
+std::vector<std::string> decodedAtOnce(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys;
+  decoder.feed(bytes, 0, keys);
+  decoder.elapse(1000, keys);
+  std::vector<std::string> codes;
+  for (const KeyEvent& key : keys) codes.push_back(key.code);
+  return codes;
+}
+
+// A flood is read only as the key queue has room: most of it stays in the
+// terminal, nothing is lost or reordered, whatever the bytes (some give two
+// keys each).
+TEST_F(TextConsoleTest, FloodIsReadAsTheQueueEmptiesAndNothingIsLost) {
+  const std::string patterns[] = {std::string(100000, '1'), [] {
+                                    std::string s;
+                                    while (s.size() < 60000) s += "\x1b[\x01" "ab\x1b\x1b" "x";
+                                    return s;
+                                  }()};
+  for (const std::string& flood : patterns) {
+    ScriptedTerminal port;
+    TextConsole screen{port};
+    port.type(flood);
+    const std::vector<std::string> expected = decodedAtOnce(flood);
+    std::vector<std::string> got;
+    got.push_back(screen.pollKey());
+    EXPECT_GT(port.input.size(), flood.size() / 2) << "the rest waits in the terminal";
+    for (std::string key = got.back(); !key.empty() || !port.input.empty();) {
+      key = screen.pollKey();
+      if (!key.empty()) got.push_back(key);
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// F1 behind a flood is taken out of the stream once it has been read, which
+// is at most a queue's worth of keys before the keys ahead of it are all
+// taken; the key after it follows them. The screen is brought up to date
+// meanwhile.
+TEST_F(TextConsoleTest, TrapBehindAFloodIsSeenInItsTurnAndTheScreenKeepsUp) {
+  console.bindTrap(1);
+  console.enableTrap(1);
+  console.clearScreen();
+  constexpr int kFlood = 10000;
+  terminal.type(std::string(kFlood, 'a') + "\x1bOP" "x");
+  int firedAt = -1;
+  for (int taken = 0; taken < kFlood; ++taken) {
+    if (firedAt < 0 && console.pollTrap() == 1) firedAt = taken;
+    ASSERT_EQ(console.pollKey(), "a");
+    console.writeText("a");
+    if (taken == 2 * TextConsole::kKeysPerFlush) {
+      EXPECT_NE(terminal.written.find("aaaa"), std::string::npos) << "drawn while keys wait";
+    }
+  }
+  if (firedAt < 0 && console.pollTrap() == 1) firedAt = kFlood;
+  EXPECT_GE(firedAt, kFlood - static_cast<int>(KeyQueue::kCapacity + 2 * TextConsole::kReadBytes))
+      << "F1 is seen only once the keys ahead of it have been read";
+  EXPECT_LE(firedAt, kFlood);
+  EXPECT_EQ(console.pollTrap(), 0) << "once";
+  EXPECT_EQ(console.pollKey(), "x");
+}
+
+TEST(KeyQueueTest, KeepsOrderAcrossTheRingAndRefusesWhenFull) {
+  KeyQueue queue;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < KeyQueue::kCapacity; ++i) {
+      ASSERT_TRUE(queue.push(i % 2 == 0 ? charKey(static_cast<char>('a' + i % 26))
+                                        : scanKey(59 + static_cast<int>(i % 10), 1)));
+    }
+    EXPECT_TRUE(queue.full());
+    EXPECT_FALSE(queue.push(charKey('z')));
+    for (std::size_t i = 0; i < KeyQueue::kCapacity / 2 + round; ++i) {
+      const KeyEvent key = queue.pop();
+      if (i % 2 == 0) {
+        ASSERT_EQ(key, charKey(static_cast<char>('a' + i % 26)));
+      } else {
+        ASSERT_EQ(key, scanKey(59 + static_cast<int>(i % 10), 1));
+      }
+    }
+    queue.clear();
+    EXPECT_TRUE(queue.empty());
+  }
 }
 
 }  // namespace
