@@ -28,6 +28,10 @@ KOVA_TEST_PACKAGES=(
   tmux                                            # end-to-end tests
 )
 
+# What scripts/bench.sh needs beyond the build: strace counts the system calls
+# of a typed entry.
+KOVA_BENCH_PACKAGES=(strace)
+
 # Prints the packages of the arguments that are not installed, one a line.
 kova_missing_packages() {
   local pkg

@@ -22,7 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Generous: on an idle machine the program ends within a few milliseconds
-// (bench/ending_bench.cpp); a program that waits for the terminal never ends.
+// (bench/quiet_bench.cpp); a program that waits for the terminal never ends.
 constexpr int kEndBoundMs = 5000;
 
 enum class State { kMainScreen, kHelpPage, kTyping, kSending };
