@@ -9,10 +9,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "argument_script.h"
 #include "e2e_fixture.h"
 #include "same_modes.h"
 
@@ -107,6 +110,33 @@ INSTANTIATE_TEST_SUITE_P(EveryState, StalledTerminal,
                                                               State::kTyping, State::kSending),
                                             ::testing::Values(SIGTERM, SIGHUP)),
                          caseName);
+
+// --simulate, whose list of commands would follow the screen: ended by a
+// signal on a terminal that takes nothing, it writes no list and ends.
+class StalledSimulation : public EndToEndFixture {};
+
+TEST_F(StalledSimulation, EndsBySignalWithTheTerminalStopped) {
+  std::filesystem::remove_all(KOVA_E2E_ROOT);
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    SessionOptions options;
+    options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--simulate"});
+    options.directory = directory_.string();
+    session_ = std::make_unique<PtySession>(std::move(options));
+    ASSERT_TRUE(mainScreenShown()) << screen().dump();
+    enter("10000000\r", "F=32F0AA49");
+    session_->stopOutput(true);
+    session_->type("123");
+    session_->pump(200);
+    session_->signal(sig);
+    const int status = session_->waitExit(kEndBoundMs);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(sameModes(session_->modes(), session_->initialModes()));
+    session_->stopOutput(false);
+    session_.reset();
+  }
+}
 
 class TerminalStillThere : public EndToEndFixture,
                            public ::testing::WithParamInterface<Case> {};
