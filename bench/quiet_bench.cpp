@@ -48,7 +48,9 @@ SessionOptions options(std::vector<std::string> args = {}) {
   return o;
 }
 
-bool mainScreen(PtySession& session) { return session.waitForText(21, 8, "└"); }
+bool mainScreen(PtySession& session) {
+  return session.waitForText(21, 8, "└");
+}
 
 // Context switches of every thread per second at the main screen.
 void idleWakeUps(const char* what, const SessionOptions& o, int seconds) {
@@ -61,8 +63,8 @@ void idleWakeUps(const char* what, const SessionOptions& o, int seconds) {
   const long before = kova::e2e::contextSwitches(session.pid());
   session.pump(seconds * 1000);
   const long after = kova::e2e::contextSwitches(session.pid());
-  std::printf("idle wake-ups per second at the main screen, %s, over %d s: %.3f (target 0)\n",
-              what, seconds, static_cast<double>(after - before) / seconds);
+  std::printf("idle wake-ups per second at the main screen, %s, over %d s: %.3f (target 0)\n", what,
+              seconds, static_cast<double>(after - before) / seconds);
   session.type("\x1b");
   session.waitExit();
 }
@@ -91,8 +93,7 @@ std::map<std::string, long> straceCalls(const fs::path& summary) {
 std::map<std::string, long> tracedRun(FakeUnit& unit, int entries, bool pasted) {
   const fs::path summary = kDirectory / "strace.txt";
   fs::remove(summary);
-  PtySession session(
-      options({kStrace, "-f", "-c", "-o", summary.string(), "--", KOVA_E2E_BINARY}));
+  PtySession session(options({kStrace, "-f", "-c", "-o", summary.string(), "--", KOVA_E2E_BINARY}));
   if (mainScreen(session)) {
     session.pump(100);
     for (int entry = 0; entry < entries; ++entry) {
@@ -156,10 +157,11 @@ void endWithTheTerminalStopped() {
   session.signal(SIGTERM);
   const int status = session.waitExit(10000);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - signalled).count();
-  std::printf("SIGTERM with the terminal stopped, an echo waiting: ended %s in %.1f ms (target 100 ms)\n",
-              status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? "by SIGTERM"
-                                                                              : "otherwise",
-              ms);
+  std::printf(
+      "SIGTERM with the terminal stopped, an echo waiting: ended %s in %.1f ms (target 100 ms)\n",
+      status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? "by SIGTERM"
+                                                                         : "otherwise",
+      ms);
   session.stopOutput(false);
 }
 
@@ -169,7 +171,8 @@ int main() {
   fs::create_directories(kDirectory);
   std::ofstream(kDirectory / "KOVA.SET", std::ios::binary) << kova::test::kExampleSetupFile;
   const char* secondsText = std::getenv("KOVA_IDLE_SECONDS");
-  const int seconds = secondsText != nullptr && std::atoi(secondsText) > 0 ? std::atoi(secondsText) : 30;
+  const int seconds =
+      secondsText != nullptr && std::atoi(secondsText) > 0 ? std::atoi(secondsText) : 30;
 
   FakeUnit unit(KOVA_E2E_ROOT);
   idleWakeUps("full-screen program", options(), seconds);

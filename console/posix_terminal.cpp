@@ -157,7 +157,9 @@ TerminalEvents PosixTerminal::takeEvents() {
   return events;
 }
 
-bool PosixTerminal::ending() const { return endTaken_ || signals::endRequested(); }
+bool PosixTerminal::ending() const {
+  return endTaken_ || signals::endRequested();
+}
 
 void PosixTerminal::lostTerminal() {
   if (hungUp_) return;

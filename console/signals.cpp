@@ -147,9 +147,13 @@ void clearWake() {
   }
 }
 
-bool pending() { return gAny != 0; }
+bool pending() {
+  return gAny != 0;
+}
 
-bool endRequested() { return gTerminate != 0; }
+bool endRequested() {
+  return gTerminate != 0;
+}
 
 TerminalEvents take() {
   // The console asks at every key poll: without a signal this costs no system call.

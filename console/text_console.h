@@ -99,7 +99,7 @@ class TextConsole final : public Console, private LineInputHost {
   std::size_t decodedNext_ = 0;    // the first of them not yet routed
   TermSize size_;
   CursorShape shape_ = CursorShape::kHidden;
-  bool readable_ = true;        // the terminal may have input: the last wait said so
+  bool readable_ = true;  // the terminal may have input: the last wait said so
   int keysSinceFlush_ = 0;
   bool breakFlag_ = false;
   bool anyKeyArrived_ = false;  // for waitForKey: trapped keys count too

@@ -17,8 +17,7 @@ Settings readSettings(SetupFile& file) {
   return settings;
 }
 
-Settings readSetupFile(StreamSlot& slot, const std::string& directory,
-                       SetupFile::ReadCheck check) {
+Settings readSetupFile(StreamSlot& slot, const std::string& directory, SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::open(directory));
   slot.setupFile()->setReadCheck(std::move(check));
   return readSettings(*slot.setupFile());

@@ -297,7 +297,10 @@ std::vector<std::string> decodedAtOnce(const std::string& bytes) {
 TEST_F(TextConsoleTest, FloodIsReadAsTheQueueEmptiesAndNothingIsLost) {
   const std::string patterns[] = {std::string(100000, '1'), [] {
                                     std::string s;
-                                    while (s.size() < 60000) s += "\x1b[\x01" "ab\x1b\x1b" "x";
+                                    while (s.size() < 60000)
+                                      s += "\x1b[\x01"
+                                           "ab\x1b\x1b"
+                                           "x";
                                     return s;
                                   }()};
   for (const std::string& flood : patterns) {
@@ -325,7 +328,9 @@ TEST_F(TextConsoleTest, TrapBehindAFloodIsSeenInItsTurnAndTheScreenKeepsUp) {
   console.enableTrap(1);
   console.clearScreen();
   constexpr int kFlood = 10000;
-  terminal.type(std::string(kFlood, 'a') + "\x1bOP" "x");
+  terminal.type(std::string(kFlood, 'a') +
+                "\x1bOP"
+                "x");
   int firedAt = -1;
   for (int taken = 0; taken < kFlood; ++taken) {
     if (firedAt < 0 && console.pollTrap() == 1) firedAt = taken;

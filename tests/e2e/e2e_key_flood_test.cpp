@@ -72,8 +72,8 @@ TEST_F(KeyFlood, MemoryStaysBoundedNothingIsLostAndEscStillEnds) {
   }
   EXPECT_TRUE(inOrder) << "every entry once, in order";
   EXPECT_TRUE(screenHas("F=00000055")) << screen().dump();
-  EXPECT_LT(peak - before, kGrowthBoundKiB) << "resident " << before << " KiB before, " << peak
-                                            << " KiB at the peak";
+  EXPECT_LT(peak - before, kGrowthBoundKiB)
+      << "resident " << before << " KiB before, " << peak << " KiB at the peak";
 }
 
 }  // namespace

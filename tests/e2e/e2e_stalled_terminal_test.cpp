@@ -32,10 +32,14 @@ enum class State { kMainScreen, kHelpPage, kTyping, kSending };
 
 const char* name(State state) {
   switch (state) {
-    case State::kMainScreen: return "at the main screen";
-    case State::kHelpPage: return "drawing a help page";
-    case State::kTyping: return "echoing keys";
-    case State::kSending: return "sending a command";
+    case State::kMainScreen:
+      return "at the main screen";
+    case State::kHelpPage:
+      return "drawing a help page";
+    case State::kTyping:
+      return "echoing keys";
+    case State::kSending:
+      return "sending a command";
   }
   return "";
 }
@@ -62,8 +66,7 @@ bool attributesResetLast(std::string_view output) {
   return last != std::string_view::npos && (params.empty() || params == "0");
 }
 
-class StalledTerminal : public EndToEndFixture,
-                        public ::testing::WithParamInterface<Case> {};
+class StalledTerminal : public EndToEndFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(StalledTerminal, TerminatingSignalEndsTheProgramWithThePortGivenBack) {
   const auto [state, sig] = GetParam();
@@ -100,7 +103,8 @@ TEST_P(StalledTerminal, TerminatingSignalEndsTheProgramWithThePortGivenBack) {
     unit_->holdLine(false);
     unit_->waitBytes(11, 300);
     const std::string received = unit_->received();
-    EXPECT_TRUE(received.empty() || received == "F=32F0AA49\r") << "whole or not at all: " << received;
+    EXPECT_TRUE(received.empty() || received == "F=32F0AA49\r")
+        << "whole or not at all: " << received;
   }
   session.stopOutput(false);
 }
@@ -138,8 +142,7 @@ TEST_F(StalledSimulation, EndsBySignalWithTheTerminalStopped) {
   }
 }
 
-class TerminalStillThere : public EndToEndFixture,
-                           public ::testing::WithParamInterface<Case> {};
+class TerminalStillThere : public EndToEndFixture, public ::testing::WithParamInterface<Case> {};
 
 // What the program changed on the terminal is put back at the end: the
 // colours (the last SGR resets them), the cursor shown, its shape the

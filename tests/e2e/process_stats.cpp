@@ -37,11 +37,15 @@ long threadSum(pid_t pid, std::string_view field) {
   return any ? sum : -1;
 }
 
-std::string statusPath(pid_t pid) { return "/proc/" + std::to_string(pid) + "/status"; }
+std::string statusPath(pid_t pid) {
+  return "/proc/" + std::to_string(pid) + "/status";
+}
 
 }  // namespace
 
-long voluntarySwitches(pid_t pid) { return threadSum(pid, "voluntary_ctxt_switches:"); }
+long voluntarySwitches(pid_t pid) {
+  return threadSum(pid, "voluntary_ctxt_switches:");
+}
 
 long contextSwitches(pid_t pid) {
   const long voluntary = threadSum(pid, "voluntary_ctxt_switches:");
@@ -49,7 +53,11 @@ long contextSwitches(pid_t pid) {
   return voluntary < 0 || involuntary < 0 ? -1 : voluntary + involuntary;
 }
 
-long residentKiB(pid_t pid) { return statusField(statusPath(pid), "VmRSS:"); }
-long peakResidentKiB(pid_t pid) { return statusField(statusPath(pid), "VmHWM:"); }
+long residentKiB(pid_t pid) {
+  return statusField(statusPath(pid), "VmRSS:");
+}
+long peakResidentKiB(pid_t pid) {
+  return statusField(statusPath(pid), "VmHWM:");
+}
 
 }  // namespace kova::e2e

@@ -222,7 +222,9 @@ void PtySession::hangUp() {
   master_ = -1;
 }
 
-void PtySession::stopOutput(bool stopped) { ::tcflow(slave_, stopped ? TCOOFF : TCOON); }
+void PtySession::stopOutput(bool stopped) {
+  ::tcflow(slave_, stopped ? TCOOFF : TCOON);
+}
 
 termios PtySession::modes() const {
   termios modes{};

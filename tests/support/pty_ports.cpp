@@ -45,7 +45,9 @@ std::string PtyPair::readAvailable(int quietMs) {
   return received;
 }
 
-void PtyPair::stopOutput(bool stopped) { ::tcflow(keepOpen_, stopped ? TCOOFF : TCOON); }
+void PtyPair::stopOutput(bool stopped) {
+  ::tcflow(keepOpen_, stopped ? TCOOFF : TCOON);
+}
 
 void PtyPair::closeMaster() {
   if (master_ >= 0) ::close(master_);
