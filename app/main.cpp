@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -178,6 +179,10 @@ int runSimulated(const kova::Options& options) {
   // The list goes under the screen the program leaves, not over it.
   if (toTerminal) writeStdout(kova::Renderer::belowScreenSequence());
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
+  if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
+    writeStdout("kova4: " + std::to_string(dropped) +
+                " more bytes reached the simulated unit after those listed.\n");
+  }
   return endBy(*run);
 }
 
