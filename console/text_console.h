@@ -30,8 +30,9 @@ namespace kova {
 
 class TextConsole final : public Console, private LineInputHost {
  public:
-  // Bytes one read of the terminal takes at most. Each byte gives at most two
-  // keys (KeyDecoder), so what one read brings never overruns the queue by much.
+  // Bytes one read of the terminal takes at most; a read is made only while
+  // the queue has room for this many keys. What a read brings beyond the room
+  // (a byte gives at most two keys) waits, decoded, until there is room.
   static constexpr std::size_t kReadBytes = 512;
   // While keys are taken out of a full queue, the screen is brought up to
   // date at least once per this many keys.
