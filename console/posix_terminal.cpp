@@ -88,10 +88,8 @@ void PosixTerminal::write(std::string_view bytes) {
 bool PosixTerminal::waitForRoom() {
   const int wakeFd = signals::wakeFd();
   for (;;) {
-    if (ending()) {
-      stalled_ = true;
-      return false;
-    }
+    // The end sequences still get their moment (writeFinal).
+    if (ending()) return false;
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
     if (::poll(fds, wakeFd >= 0 ? 2 : 1, -1) < 0) continue;  // EINTR
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
