@@ -73,7 +73,8 @@ TEST_F(LargeSetupFile, FullScreenProgramHeedsEachSignalWhileReading) {
 }
 
 TEST_F(LargeSetupFile, ScriptModesEndBySignalWhileReading) {
-  const std::vector<std::string> modes[] = {{"--send", "1"}, {"--status"}};
+  const std::vector<std::string> modes[] = {
+      {"--send", "1"}, {"--status"}, {"--binary", "--status"}, {"--probe"}};
   writeSparseSetup();
   for (const auto& args : modes) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
