@@ -18,13 +18,6 @@ KOVA_PACKAGE_PACKAGES=(
   g++-arm-linux-gnueabi libc6-dev-armel-cross     # armhf: ARMv6 code, linked static
 )
 
-# What scripts/bench.sh takes besides the build: the packaged amd64 program
-# is built as scripts/package.sh builds it, and callgrind counts instructions.
-KOVA_BENCH_PACKAGES=(
-  "${KOVA_BUILD_PACKAGES[@]}"
-  binutils valgrind
-)
-
 # Everything scripts/test.sh runs on top of that.
 KOVA_TEST_PACKAGES=(
   "${KOVA_BUILD_PACKAGES[@]}"
@@ -35,6 +28,11 @@ KOVA_TEST_PACKAGES=(
   tmux                                            # end-to-end tests
   lintian                                         # the package checks
 )
+
+# What scripts/bench.sh needs beyond the build: strace counts the system calls
+# of a typed entry, callgrind the instructions of a help visit, and strip
+# (binutils) makes the packaged program's size.
+KOVA_BENCH_PACKAGES=(strace valgrind binutils)
 
 # Prints the packages of the arguments that are not installed, one a line,
 # each once however often it is named.

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +45,10 @@ std::string PtyPair::readAvailable(int quietMs) {
     received.append(buffer, static_cast<std::size_t>(got));
   }
   return received;
+}
+
+void PtyPair::stopOutput(bool stopped) {
+  ::tcflow(keepOpen_, stopped ? TCOOFF : TCOON);
 }
 
 void PtyPair::closeMaster() {
