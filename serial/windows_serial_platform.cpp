@@ -14,6 +14,7 @@
 
 #include "serial/serial_platform.h"
 #include "serial/windows_comm_state.h"
+#include "serial/windows_errors.h"
 #include "serial/windows_port_path.h"
 
 namespace kova {
@@ -24,29 +25,8 @@ namespace {
 constexpr DWORD kRoomBelow = 256;
 constexpr std::chrono::milliseconds kPollStep{5};
 
-int errnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY:
-      return EBUSY;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_UNIT:
-      return ENOENT;
-    case ERROR_INVALID_FUNCTION:
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
-
 int lastError() {
-  return -errnoOf(::GetLastError());
+  return -errnoOfWin32(::GetLastError());
 }
 
 std::wstring wide(const std::string& text) {
@@ -146,7 +126,7 @@ class WindowsSerialPlatform final : public SerialPlatform {
     if (!::WriteFile(handleOf(fd), data, count, &written, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_COUNTER_TIMEOUT || error == ERROR_TIMEOUT) return -EAGAIN;
-      return -errnoOf(error);
+      return -errnoOfWin32(error);
     }
     return written == 0 ? -EAGAIN : static_cast<long>(written);
   }
