@@ -36,7 +36,7 @@ struct ScriptEnvironment {
   std::function<void()> checkBreak;
   std::function<void(std::string_view)> writeOut;  // standard output
   std::function<void(std::string_view)> writeErr;  // standard error
-  std::shared_ptr<SerialPlatform> platform = posixSerialPlatform();
+  std::shared_ptr<SerialPlatform> platform = systemSerialPlatform();
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the
