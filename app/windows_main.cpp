@@ -3,7 +3,9 @@
 // needs a console implementation of the terminal seam, which this build
 // does not have yet: it says so and ends.
 
+#include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>  // _fmode
 
 #include <csignal>
 #include <cstdio>
@@ -67,6 +69,11 @@ int listPorts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Files and the standard streams carry bytes as they are: no CR LF
+  // translation and no end of file at a 0x1A byte (the setup file's own
+  // rules decide about both).
+  _fmode = _O_BINARY;
+  for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
   const kova::ParsedOptions parsed = kova::parseOptions(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   if (!parsed.options) {

@@ -23,9 +23,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(kova_windows_flags "-D_WIN32_WINNT=0x0601 -DWINVER=0x0601 -DWIN32_LEAN_AND_MEAN -DNOMINMAX")
 set(CMAKE_C_FLAGS_INIT "${kova_windows_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${kova_windows_flags}")
-# binmode.o: files and the standard streams are opened in binary mode, bytes
-# as they are, no CR LF translation and no end at a 0x1A byte.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${kova_sysroot}/lib/binmode.o")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/lib/wine_run.sh)
 # The tests are listed when ctest runs them, inside the stage's namespace,

@@ -10,9 +10,15 @@ left a port. Every line the program sends (up to CR) is answered with
 "R:S 9600 8N1 raw". When the command ends, the slave must be back at its
 starting settings (the program put them back on close).
 
+The command runs in DIR, which holds a copy of --setup FILE as KOVA.SET
+when one is given. With --expect, the lines the unit received must be
+exactly those given; with --output-has, the command's standard output must
+hold that text.
+
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
-Usage: pty_unit.py --work DIR -- COMMAND [ARG...]
+Usage: pty_unit.py --work DIR [--setup FILE] [--expect LINE]... [--output-has TEXT]
+                   -- COMMAND [ARG...]
 """
 import argparse
 import os
@@ -36,7 +42,7 @@ def sealed():
 def make_prefix(base, prefix, slave_path):
     shutil.rmtree(prefix, ignore_errors=True)
     os.makedirs(os.path.join(prefix, "dosdevices"))
-    for reg in ("system.reg", "user.reg", "userdef.reg"):
+    for reg in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
         shutil.copy2(os.path.join(base, reg), os.path.join(prefix, reg))
     os.symlink(os.path.join(base, "drive_c"), os.path.join(prefix, "drive_c"))
     devices = os.path.join(prefix, "dosdevices")
@@ -94,6 +100,9 @@ def answer(master, slave, log):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
+    parser.add_argument("--setup")
+    parser.add_argument("--expect", action="append")
+    parser.add_argument("--output-has")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -107,22 +116,36 @@ def main():
 
     master, slave = os.openpty()
     start = starting_settings(slave)
-    prefix = os.path.join(os.path.abspath(args.work), "prefix")
+    work = os.path.abspath(args.work)
+    prefix = os.path.join(work, "prefix")
     make_prefix(base, prefix, os.ttyname(slave))
+    if args.setup:
+        shutil.copyfile(args.setup, os.path.join(work, "KOVA.SET"))
     log = []
     threading.Thread(target=answer, args=(master, slave, log), daemon=True).start()
 
     env = dict(os.environ, WINEPREFIX=prefix)
     try:
-        status = subprocess.run(command, env=env, timeout=150).returncode
+        run = subprocess.run(command, env=env, cwd=work, timeout=150, stdout=subprocess.PIPE)
+        status = run.returncode
+        output = run.stdout.decode(errors="replace")
+        print(output, end="")
     except subprocess.TimeoutExpired:
         print("pty_unit.py: the command did not end in time", file=sys.stderr)
         status = 1
+        output = ""
     wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
     subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
     subprocess.run([wineserver, "-w"], env=env, timeout=30)
 
-    print("the unit received:", [entry.decode(errors="replace") for entry in log])
+    received = [entry.decode(errors="replace") for entry in log]
+    print("the unit received:", received)
+    if args.expect is not None and received != args.expect:
+        print(f"pty_unit.py: the unit should have received {args.expect}", file=sys.stderr)
+        status = status or 1
+    if args.output_has is not None and args.output_has not in output:
+        print(f"pty_unit.py: the output lacks {args.output_has!r}", file=sys.stderr)
+        status = status or 1
     end = describe(slave)
     if end != start:
         print(f"pty_unit.py: the port was left at {end}, not put back to {start}",
