@@ -1,7 +1,5 @@
 // kova4 for Windows: the command line and the modes as main.cpp runs them,
-// with the system's COM ports and console events. The full-screen program
-// needs a console implementation of the terminal seam, which this build
-// does not have yet: it says so and ends.
+// on the Windows console, the system's COM ports and its console events.
 
 #include <fcntl.h>
 #include <io.h>
@@ -9,18 +7,28 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/options.h"
+#include "app/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
+#include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
 #include "console/termination.h"
+#include "console/text_console.h"
+#include "console/windows_terminal.h"
+#include "controller/controller.h"
+#include "controller/setup_file.h"
 #include "serial/port_table.h"
+#include "serial/serial_link.h"
 #include "serial/serial_platform.h"
+#include "serial/simulated_line.h"
 #include "stop/write_all.h"
 
 namespace {
@@ -52,6 +60,97 @@ int runScript(const kova::Options& options) {
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }
+}
+
+// Row 5 for the simulated unit, in place of a device name.
+constexpr std::string_view kSimulatedPortName = "simulator";
+
+// How a run of the full-screen program ended.
+struct ScreenRun {
+  int exitCode = 0;
+  int endSignal = 0;  // the console event that asked for the end, as a signal; 0 for none
+  std::optional<kova::ErrorCode> portFailure;
+  kova::Settings settings;
+};
+
+// The full-screen program on the process's console; nothing when there is none.
+std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
+  auto terminal = kova::WindowsTerminal::openConsole();
+  if (!terminal) {
+    writeStderr("kova4: no console; run it from a console window (cmd, PowerShell, Windows Terminal).\n");
+    return std::nullopt;
+  }
+
+  ScreenRun run;
+  {
+    // The console's own sixteen colours.
+    kova::TextConsole console(*terminal, kova::ColourMode::kPalette);
+    kova::SerialLink link(kova::PortTable{}, [&console] { console.checkBreak(); });
+
+    // Redirected means to a file, a pipe or any device but the console.
+    environment.reportToConsole = kova::WindowsTerminal::isConsole(STD_OUTPUT_HANDLE);
+    environment.promptAllowed =
+        environment.reportToConsole && kova::WindowsTerminal::isConsole(STD_INPUT_HANDLE);
+    environment.writeStdout = writeStdout;
+
+    kova::Controller controller(console, link, environment);
+    try {
+      run.exitCode = controller.run();
+    } catch (const kova::TerminationRequest& request) {
+      run.endSignal = request.signal;
+    }
+    run.portFailure = controller.portFailure();
+    run.settings = controller.settings();
+    try {
+      link.close();  // already closed by every end of the run; this only makes sure
+    } catch (...) {
+    }
+    console.release();
+  }
+  terminal->release();
+  return run;
+}
+
+int endBy(const ScreenRun& run) {
+  return run.endSignal != 0 ? 128 + run.endSignal : run.exitCode;
+}
+
+// The program against a unit it simulates itself on a named pipe; no COM
+// port is looked at.
+int runSimulated(const kova::Options& options) {
+  std::optional<kova::SimulatedLine> line;
+  try {
+    line.emplace();
+  } catch (const std::system_error& error) {
+    writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+    return 1;
+  }
+  kova::ControllerEnvironment environment;
+  environment.portDevice = kova::PortDevice{line->devicePath(), std::string(kSimulatedPortName)};
+  environment.setupFile = options.setup;
+  const bool example = !options.setup && !kova::SetupFile::presentIn(environment.setupDirectory);
+  if (example) environment.setupBytes = std::string(kova::kExampleSetupBytes);
+
+  const std::optional<ScreenRun> run = runScreen(environment);
+  if (!run) return 1;
+  line->stop();
+  writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
+  return endBy(*run);
+}
+
+int runOnPort(const kova::Options& options) {
+  kova::ControllerEnvironment environment;
+  environment.setupFile = options.setup;
+  if (options.port) environment.portDevice = kova::PortDevice{*options.port, *options.port};
+
+  const std::optional<ScreenRun> run = runScreen(environment);
+  if (!run) return 1;
+  if (run->portFailure) {
+    const kova::PortRequest request{run->settings.portText, options.port};
+    writeStderr(kova::portStopHint(*run->portFailure, request, kova::PortTable{}.describePorts(),
+                                   ""));
+  }
+  return endBy(*run);
 }
 
 int listPorts() {
@@ -91,10 +190,7 @@ int main(int argc, char** argv) {
     case kova::Mode::kListPorts:
       return listPorts();
     case kova::Mode::kScreen:
-      writeStderr(
-          "kova4: the full-screen program (and --simulate) is not in this Windows build yet; "
-          "--send, --status and --list-ports are (see kova4 --help).\n");
-      return 1;
+      return options.simulate ? runSimulated(options) : runOnPort(options);
     case kova::Mode::kSend:
     case kova::Mode::kStatus:
       return runScript(options);

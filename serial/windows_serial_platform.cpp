@@ -2,6 +2,9 @@
 // communications API. The port is opened without sharing, which makes the
 // open exclusive; its DCB and timeouts read and apply as termios settings
 // (serial/windows_comm_state.h), and its own are put back on release.
+//
+// A named pipe (the simulated line's) opens as a line without settings or
+// modem lines: what is set on it is kept, bytes go through as written.
 
 #include <windows.h>
 
@@ -40,6 +43,8 @@ std::wstring wide(const std::string& text) {
 struct OpenPort {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::optional<CommState> original;  // the port's own, from the first read
+  bool pipe = false;
+  termios pipeSettings{};  // what was last set on a pipe
 };
 
 class WindowsSerialPlatform final : public SerialPlatform {
@@ -55,18 +60,20 @@ class WindowsSerialPlatform final : public SerialPlatform {
         ::CreateFileW(wide(windowsPortPath(path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
+    OpenPort opened{handle, std::nullopt, ::GetFileType(handle) == FILE_TYPE_PIPE, {}};
     for (std::size_t i = 0; i < ports_.size(); ++i) {
       if (ports_[i].handle == INVALID_HANDLE_VALUE) {
-        ports_[i] = OpenPort{handle, std::nullopt};
+        ports_[i] = opened;
         return static_cast<int>(i);
       }
     }
-    ports_.push_back(OpenPort{handle, std::nullopt});
+    ports_.push_back(opened);
     return static_cast<int>(ports_.size() - 1);
   }
 
   // A COM port is a character device whose DCB can be read; NUL and CON are not.
   int checkTerminal(int fd) override {
+    if (isPipe(fd)) return 0;
     DCB dcb{};
     dcb.DCBlength = sizeof(DCB);
     if (::GetFileType(handleOf(fd)) != FILE_TYPE_CHAR || !::GetCommState(handleOf(fd), &dcb)) {
@@ -81,6 +88,10 @@ class WindowsSerialPlatform final : public SerialPlatform {
   int clearExclusive(int) override { return 0; }
 
   int getAttributes(int fd, termios& settings) override {
+    if (isPipe(fd)) {
+      settings = ports_[static_cast<std::size_t>(fd)].pipeSettings;
+      return 0;
+    }
     CommState state{};
     state.dcb.DCBlength = sizeof(DCB);
     if (!::GetCommState(handleOf(fd), &state.dcb) ||
@@ -99,6 +110,10 @@ class WindowsSerialPlatform final : public SerialPlatform {
     const HANDLE handle = handleOf(fd);
     // FlushFileBuffers returns once the driver has sent every queued byte.
     if (when == ApplyWhen::kAfterDrain) ::FlushFileBuffers(handle);
+    if (isPipe(fd)) {
+      ports_[static_cast<std::size_t>(fd)].pipeSettings = settings;
+      return 0;
+    }
     const OpenPort& port = ports_[static_cast<std::size_t>(fd)];
     CommState base{};
     if (port.original) {
@@ -131,25 +146,43 @@ class WindowsSerialPlatform final : public SerialPlatform {
     return written == 0 ? -EAGAIN : static_cast<long>(written);
   }
   int waitWritable(int fd, int timeoutMs) override {
+    if (isPipe(fd)) return 1;  // a pipe write waits for its reader
     return waitFor(fd, timeoutMs, [](const COMSTAT& status) { return status.cbOutQue < kRoomBelow; },
                    1);
   }
   int outputQueued(int fd) override {
+    if (isPipe(fd)) return 0;
     COMSTAT status{};
     if (!queues(fd, status)) return -EIO;
     return status.cbOutQue > INT_MAX ? INT_MAX : static_cast<int>(status.cbOutQue);
   }
   long readSome(int fd, void* data, std::size_t size) override {
     DWORD got = 0;
-    const DWORD count = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    DWORD count = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    if (isPipe(fd)) {
+      const long available = pipeAvailable(fd);
+      if (available <= 0) return available;
+      if (static_cast<DWORD>(available) < count) count = static_cast<DWORD>(available);
+    }
     if (!::ReadFile(handleOf(fd), data, count, &got, nullptr)) return lastError();
     return static_cast<long>(got);
   }
   int waitReadable(int fd, int timeoutMs) override {
+    if (isPipe(fd)) return waitForPipe(fd, timeoutMs);
     return waitFor(fd, timeoutMs, [](const COMSTAT& status) { return status.cbInQue > 0; }, -EIO);
   }
-  int discardInput(int fd) override { return purge(fd, PURGE_RXCLEAR | PURGE_RXABORT); }
-  int discardOutput(int fd) override { return purge(fd, PURGE_TXCLEAR | PURGE_TXABORT); }
+  int discardInput(int fd) override {
+    if (isPipe(fd)) {
+      char dropped[256];
+      while (readSome(fd, dropped, sizeof dropped) > 0) {
+      }
+      return 0;
+    }
+    return purge(fd, PURGE_RXCLEAR | PURGE_RXABORT);
+  }
+  int discardOutput(int fd) override {
+    return isPipe(fd) ? 0 : purge(fd, PURGE_TXCLEAR | PURGE_TXABORT);
+  }
   void closeDevice(int fd) override {
     if (fd < 0 || static_cast<std::size_t>(fd) >= ports_.size()) return;
     OpenPort& port = ports_[static_cast<std::size_t>(fd)];
@@ -163,7 +196,30 @@ class WindowsSerialPlatform final : public SerialPlatform {
     return ports_[static_cast<std::size_t>(fd)].handle;
   }
 
+  bool isPipe(int fd) const {
+    return fd >= 0 && static_cast<std::size_t>(fd) < ports_.size() &&
+           ports_[static_cast<std::size_t>(fd)].pipe;
+  }
+  // Bytes waiting in a pipe, or -EIO when its other end is gone.
+  long pipeAvailable(int fd) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(handleOf(fd), nullptr, 0, nullptr, &available, nullptr)) return -EIO;
+    return available > LONG_MAX ? LONG_MAX : static_cast<long>(available);
+  }
+  int waitForPipe(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const long available = pipeAvailable(fd);
+      if (available < 0) return -EIO;
+      if (available > 0) return 1;
+      if (timeoutMs >= 0 && Clock::now() >= deadline) return 0;
+      std::this_thread::sleep_for(kPollStep);
+    }
+  }
+
   int escape(int fd, DWORD function) {
+    if (isPipe(fd)) return -EINVAL;  // no modem lines
     return ::EscapeCommFunction(handleOf(fd), function) ? 0 : lastError();
   }
   int purge(int fd, DWORD what) { return ::PurgeComm(handleOf(fd), what) ? 0 : lastError(); }

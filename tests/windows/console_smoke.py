@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""The full-screen program under wine's console, in an 80x25 tmux window.
+
+Wine shows its console on the terminal it runs in: the screen the program
+writes cell by cell comes out there, and keys typed there arrive as console
+key events. Starts `kova4.exe --simulate` in a detached tmux session, waits
+for the main screen, enters 10000000, checks the boxes, quits with ESC and
+checks the list of commands the simulated unit received.
+
+Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
+
+Usage: console_smoke.py --work DIR -- WINE_RUN KOVA4_EXE
+"""
+import argparse
+import os
+import shlex
+import subprocess
+import sys
+import time
+
+
+def sealed():
+    ns = os.environ.get("KOVA_SEALED_NS")
+    if not ns or os.readlink("/proc/self/ns/mnt") != ns:
+        return False
+    return not any(name.startswith(("ttyS", "ttyUSB", "ttyACM", "ttyAMA"))
+                   for name in os.listdir("/dev"))
+
+
+def tmux(*args, check=True):
+    return subprocess.run(["tmux", *args], check=check, capture_output=True, text=True).stdout
+
+
+def screen(session):
+    return tmux("capture-pane", "-t", session, "-p", "-S", "-100", check=False)
+
+
+def wait_for(session, text, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if text in screen(session):
+            return True
+        time.sleep(0.2)
+    print(f"console_smoke.py: no {text!r} on the screen:\n{screen(session)}", file=sys.stderr)
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--work", required=True)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not sealed():
+        print("console_smoke.py: not in a sealed mount namespace; not starting wine",
+              file=sys.stderr)
+        return 1
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    for leftover in ("KOVA.SET", "status"):
+        if os.path.exists(os.path.join(work, leftover)):
+            os.remove(os.path.join(work, leftover))
+    session = f"kova-smoke-{os.getpid()}"
+    status_file = os.path.join(work, "status")
+    shell = (f"cd {shlex.quote(work)} && {shlex.join(command)} --simulate; "
+             f"echo $? > {shlex.quote(status_file)}; sleep 60")
+    tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", shell)
+    try:
+        ok = wait_for(session, "Step Size:  0.01170093 Hz")
+        if ok:
+            tmux("send-keys", "-t", session, "10000000")
+            ok = wait_for(session, "\u2502 10000000")
+        if ok:
+            tmux("send-keys", "-t", session, "Enter")
+            ok = wait_for(session, "F=32F0AA49")
+        if ok:
+            tmux("send-keys", "-t", session, "Escape")
+            ok = wait_for(session, "The simulated unit received 1 command")
+            ok = ok and wait_for(session, "F=32F0AA49      9999999.997 Hz")
+        end = time.monotonic() + 30
+        while ok and not os.path.exists(status_file) and time.monotonic() < end:
+            time.sleep(0.2)
+        if ok:
+            with open(status_file) as f:
+                code = f.read().strip()
+            if code != "0":
+                print(f"console_smoke.py: exit status {code}", file=sys.stderr)
+                ok = False
+        print(screen(session))
+    finally:
+        tmux("kill-session", "-t", session, check=False)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
