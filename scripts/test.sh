@@ -5,9 +5,10 @@
 #   cross-aarch64  number and controller tests, 64-bit ARM, under qemu
 #   cross-armhf    the same for 32-bit hard-float ARM
 #   fuzz           libFuzzer targets built with clang, then a short run of each
-#   package        the amd64, arm64 and armhf packages (scripts/package.sh), each
-#                  checked and its program run; the number and controller tests
-#                  of the ARMv6 build the armhf package holds, on an emulated ARM1176
+#   package        the amd64, arm64 and armhf packages and the Windows zip
+#                  (scripts/package.sh), each checked and its program run; the
+#                  number and controller tests of the ARMv6 build the armhf
+#                  package holds, on an emulated ARM1176
 #   windows        the 64-bit Windows build (mingw-w64), its tests under wine in a
 #                  mount namespace without serial devices; the 32-bit program built
 # Every stage runs even when an earlier one failed; the last line counts them.
@@ -33,7 +34,7 @@ stages=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,20s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,21s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     ci | ci-debug | cross-aarch64 | cross-armhf | fuzz | package | windows) stages+=("$arg") ;;
     *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [STAGE...])" >&2; exit 2 ;;
   esac
@@ -125,6 +126,7 @@ package_stage() {
   for arch in amd64 arm64 armhf; do
     kova_check_package "dist/kova4_${version}_${arch}.deb" "$arch" "$version" || status=1
   done
+  kova_check_windows_zip "dist/kova4-${version}-windows-x64.zip" "$version" || status=1
   preset_stage cross-armv6 || status=1
   return "$status"
 }

@@ -28,3 +28,23 @@ kova_check_windows_program() {
   ((ok == 0)) && echo "  ok: $arch, imports $("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')"
   return "$ok"
 }
+
+# kova_check_windows_zip ZIP VERSION: the zip holds its folder with the
+# program, the README, KOVA.SET (CR LF) and the copyright notice, and the
+# program passes kova_check_windows_program.
+kova_check_windows_zip() {
+  local zip=$1 version=$2 ok=0 dir file
+  echo "checking $zip"
+  dir=$(mktemp -d)
+  unzip -q "$zip" -d "$dir" || { echo "  FAILED: not a zip"; rm -rf "$dir"; return 1; }
+  local root=$dir/kova4-$version-windows-x64
+  for file in kova4.exe README.md KOVA.SET COPYRIGHT.txt; do
+    [[ -f $root/$file ]] || { echo "  FAILED: no $file"; ok=1; }
+  done
+  if [[ -f $root/KOVA.SET ]] && ! cmp -s "$root/KOVA.SET" examples/KOVA.SET; then
+    echo "  FAILED: KOVA.SET is not the example byte for byte"; ok=1
+  fi
+  [[ -f $root/kova4.exe ]] && { kova_check_windows_program "$root/kova4.exe" x86-64 || ok=1; }
+  rm -rf "$dir"
+  return "$ok"
+}
