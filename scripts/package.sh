@@ -32,7 +32,7 @@ for arg in "$@"; do
 done
 ((${#arches[@]} > 0)) || arches=(amd64 arm64 armhf windows-x64)
 
-kova_ensure_packages "${KOVA_PACKAGE_PACKAGES[@]}" "${KOVA_WINDOWS_PACKAGES[@]}" zip
+kova_ensure_packages "${KOVA_PACKAGE_PACKAGES[@]}" "${KOVA_WINDOWS_PACKAGES[@]}"
 cd "$repo"
 
 maintainer=${KOVA_MAINTAINER:-kova4 developers}

@@ -20,7 +20,7 @@ KOVA_PACKAGE_PACKAGES=(
 
 # The Windows builds: mingw-w64 with POSIX threads (std::thread), x64 and x86.
 KOVA_WINDOWS_PACKAGES=(
-  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix zip unzip
 )
 
 # Everything scripts/test.sh runs on top of that.
