@@ -51,9 +51,9 @@ void writeStderr(std::string_view text) {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{kova::PortTable{},      ".",
-                                            kova::checkScriptSignals, writeStdout,
-                                            writeStderr,            kova::systemSerialPlatform()};
+  const kova::ScriptEnvironment environment{
+      kova::PortTable{}, ".",         kova::checkScriptSignals,
+      writeStdout,       writeStderr, kova::systemSerialPlatform()};
   try {
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
@@ -77,7 +77,8 @@ struct ScreenRun {
 std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
   auto terminal = kova::WindowsTerminal::openConsole();
   if (!terminal) {
-    writeStderr("kova4: no console; run it from a console window (cmd, PowerShell, Windows Terminal).\n");
+    writeStderr(
+        "kova4: no console; run it from a console window (cmd, PowerShell, Windows Terminal).\n");
     return std::nullopt;
   }
 
@@ -147,8 +148,8 @@ int runOnPort(const kova::Options& options) {
   if (!run) return 1;
   if (run->portFailure) {
     const kova::PortRequest request{run->settings.portText, options.port};
-    writeStderr(kova::portStopHint(*run->portFailure, request, kova::PortTable{}.describePorts(),
-                                   ""));
+    writeStderr(
+        kova::portStopHint(*run->portFailure, request, kova::PortTable{}.describePorts(), ""));
   }
   return endBy(*run);
 }

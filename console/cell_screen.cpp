@@ -123,7 +123,8 @@ void CellScreen::control(char final) {
       if (param(params_, 0, 0) == 2) {
         for (int row = 1; row <= kRows; ++row) {
           for (int column = 1; column <= kColumns; ++column) {
-            ConsoleCell& cell = cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+            ConsoleCell& cell =
+                cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
             const ConsoleCell blank{u' ', static_cast<std::uint8_t>(attr_ & 0x70)};
             if (cell != blank) {
               cell = blank;
@@ -177,7 +178,8 @@ void CellScreen::put(char32_t c) {
     row_ = std::min(row_ + 1, kRows);
   }
   const char16_t unit = c < 0x10000 ? static_cast<char16_t>(c) : u'?';
-  ConsoleCell& cell = cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
+  ConsoleCell& cell =
+      cells_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)];
   const ConsoleCell wanted{unit, attr_};
   if (cell != wanted) {
     cell = wanted;

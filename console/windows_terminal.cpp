@@ -86,10 +86,12 @@ DWORD cursorSizeOf(int style) {
 }  // namespace
 
 std::unique_ptr<WindowsTerminal> WindowsTerminal::openConsole() {
-  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  const HANDLE output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE output =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD inputMode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
@@ -141,8 +143,9 @@ void WindowsTerminal::write(std::string_view bytes) {
 }
 
 void WindowsTerminal::takeScreen() {
-  screen_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  screen_ =
+      ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (screen_ == INVALID_HANDLE_VALUE) {
     hungUp_ = true;  // nothing to draw on: the run goes on without a screen
     return;
@@ -168,8 +171,8 @@ void WindowsTerminal::showChanges() {
     }
     SMALL_RECT area{static_cast<SHORT>(span.first - 1), static_cast<SHORT>(span.row - 1),
                     static_cast<SHORT>(span.last - 1), static_cast<SHORT>(span.row - 1)};
-    ::WriteConsoleOutputW(screen_, row.data(), COORD{static_cast<SHORT>(row.size()), 1}, COORD{0, 0},
-                          &area);
+    ::WriteConsoleOutputW(screen_, row.data(), COORD{static_cast<SHORT>(row.size()), 1},
+                          COORD{0, 0}, &area);
   }
   for (int bells = cells_.takeBells(); bells > 0; --bells) writeText(screen_, L"\a");
   const CONSOLE_CURSOR_INFO cursor{cursorSizeOf(cells_.cursorStyle()), cells_.cursorVisible()};
@@ -204,7 +207,8 @@ std::size_t WindowsTerminal::read(char* buffer, std::size_t size) {
 void WindowsTerminal::wait(int timeoutMs) {
   if (!pending_.empty() || breakPressed || endSignal != 0) return;
   const HANDLE handles[2] = {input_, wakeEvent};
-  ::WaitForMultipleObjects(2, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+  ::WaitForMultipleObjects(2, handles, FALSE,
+                           timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
 }
 
 TerminalEvents WindowsTerminal::takeEvents() {
@@ -221,7 +225,8 @@ TermSize WindowsTerminal::size() {
   if (!::GetConsoleScreenBufferInfo(screen_ != INVALID_HANDLE_VALUE ? screen_ : output_, &info)) {
     return TermSize{};
   }
-  return TermSize{info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+  return TermSize{info.srWindow.Bottom - info.srWindow.Top + 1,
+                  info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 std::int64_t WindowsTerminal::nowMs() {
@@ -245,7 +250,8 @@ void WindowsTerminal::leaveScreen() {
     if (top >= 0) {
       std::vector<CHAR_INFO> all;
       for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) all.push_back(charInfoOf(cells_.cell(row, column)));
+        for (int column = 1; column <= kColumns; ++column)
+          all.push_back(charInfoOf(cells_.cell(row, column)));
       }
       SMALL_RECT area{0, top, kColumns - 1, bottom};
       ::WriteConsoleOutputW(output_, all.data(), COORD{kColumns, kRows}, COORD{0, 0}, &area);

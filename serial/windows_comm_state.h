@@ -5,9 +5,8 @@
 // translation and no line editing, so those flags read as clear and are
 // ignored when applied.
 
-#include <windows.h>
-
 #include <termios.h>
+#include <windows.h>
 
 namespace kova {
 

@@ -11,7 +11,8 @@ constexpr std::size_t kMaxDigits = 4;  // COM9999 at most
 }  // namespace
 
 int windowsComNumber(std::string_view name) {
-  if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix) name.remove_prefix(kDevicePrefix.size());
+  if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix)
+    name.remove_prefix(kDevicePrefix.size());
   if (name.size() < 4 || name.size() > 3 + kMaxDigits) return 0;
   if (asciiUpper(name[0]) != 'C' || asciiUpper(name[1]) != 'O' || asciiUpper(name[2]) != 'M') {
     return 0;

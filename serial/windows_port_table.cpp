@@ -2,10 +2,9 @@
 // are those the registry lists under HARDWARE\DEVICEMAP\SERIALCOMM, with
 // what SetupAPI knows of them (friendly name, USB ids). No port is opened.
 
-#include <windows.h>
-
 #include <devguid.h>
 #include <setupapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -18,7 +17,8 @@ namespace {
 
 std::string narrow(const std::wstring& text) {
   const int size = static_cast<int>(text.size());
-  const int count = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  const int count =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   std::string converted(static_cast<std::size_t>(count), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, converted.data(), count, nullptr, nullptr);
   return converted;
@@ -64,9 +64,10 @@ std::vector<ListedPort> listedPorts() {
   ::RegCloseKey(key);
   std::sort(found.begin(), found.end(),
             [](const ListedPort& a, const ListedPort& b) { return a.number < b.number; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const ListedPort& a, const ListedPort& b) { return a.number == b.number; }),
-              found.end());
+  found.erase(
+      std::unique(found.begin(), found.end(),
+                  [](const ListedPort& a, const ListedPort& b) { return a.number == b.number; }),
+      found.end());
   return found;
 }
 
@@ -74,9 +75,9 @@ std::wstring deviceProperty(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD pro
   std::vector<wchar_t> data(1024);
   DWORD type = 0;
   DWORD bytes = 0;
-  if (!::SetupDiGetDeviceRegistryPropertyW(devices, &device, property, &type,
-                                           reinterpret_cast<BYTE*>(data.data()),
-                                           static_cast<DWORD>(data.size() * sizeof(wchar_t)), &bytes)) {
+  if (!::SetupDiGetDeviceRegistryPropertyW(
+          devices, &device, property, &type, reinterpret_cast<BYTE*>(data.data()),
+          static_cast<DWORD>(data.size() * sizeof(wchar_t)), &bytes)) {
     return L"";
   }
   // REG_MULTI_SZ: the first string.
@@ -84,7 +85,8 @@ std::wstring deviceProperty(HDEVINFO devices, SP_DEVINFO_DATA& device, DWORD pro
 }
 
 std::wstring portNameOf(HDEVINFO devices, SP_DEVINFO_DATA& device) {
-  const HKEY key = ::SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+  const HKEY key =
+      ::SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
   if (key == INVALID_HANDLE_VALUE) return L"";
   std::vector<wchar_t> data(64);
   DWORD bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
@@ -113,7 +115,8 @@ std::string usbIdOf(const std::wstring& hardwareId) {
 
 // The friendly name and USB ids of each present port device, by COM number.
 void addDeviceDetails(std::vector<PortDescription>& ports) {
-  const HDEVINFO devices = ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+  const HDEVINFO devices =
+      ::SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
   if (devices == INVALID_HANDLE_VALUE) return;
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof(device);

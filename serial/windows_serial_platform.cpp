@@ -57,8 +57,8 @@ class WindowsSerialPlatform final : public SerialPlatform {
 
   int openDevice(const std::string& path) override {
     const HANDLE handle =
-        ::CreateFileW(wide(windowsPortPath(path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(wide(windowsPortPath(path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
     OpenPort opened{handle, std::nullopt, ::GetFileType(handle) == FILE_TYPE_PIPE, {}};
     for (std::size_t i = 0; i < ports_.size(); ++i) {
@@ -147,8 +147,8 @@ class WindowsSerialPlatform final : public SerialPlatform {
   }
   int waitWritable(int fd, int timeoutMs) override {
     if (isPipe(fd)) return 1;  // a pipe write waits for its reader
-    return waitFor(fd, timeoutMs, [](const COMSTAT& status) { return status.cbOutQue < kRoomBelow; },
-                   1);
+    return waitFor(
+        fd, timeoutMs, [](const COMSTAT& status) { return status.cbOutQue < kRoomBelow; }, 1);
   }
   int outputQueued(int fd) override {
     if (isPipe(fd)) return 0;
@@ -169,7 +169,8 @@ class WindowsSerialPlatform final : public SerialPlatform {
   }
   int waitReadable(int fd, int timeoutMs) override {
     if (isPipe(fd)) return waitForPipe(fd, timeoutMs);
-    return waitFor(fd, timeoutMs, [](const COMSTAT& status) { return status.cbInQue > 0; }, -EIO);
+    return waitFor(
+        fd, timeoutMs, [](const COMSTAT& status) { return status.cbInQue > 0; }, -EIO);
   }
   int discardInput(int fd) override {
     if (isPipe(fd)) {

@@ -37,11 +37,10 @@ struct SimulatedLine::State {
   std::thread reader;
 
   HANDLE makeInstance(bool first) const {
-    return ::CreateNamedPipeW(wide(name).c_str(),
-                              PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
-                              PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT |
-                                  PIPE_REJECT_REMOTE_CLIENTS,
-                              PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+    return ::CreateNamedPipeW(
+        wide(name).c_str(), PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+        PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
   }
 
   void serve() {

@@ -91,8 +91,8 @@ TEST(ConsoleKeys, EachKeyGivesItsPcCode) {
       {key('A', kAlt, u'a'), scan(30)},
       {key('1', kAlt, u'1'), scan(120)},
       {key('Q', ck::kRightAlt | ck::kLeftCtrl, u'@'), "@"},  // AltGr
-      {key(0xDE, 0, u'\u00e9'), "\x82"},                      // e acute, code page 437
-      {key('5', 0, u'\u2591'), "\xb0"},                       // light shade
+      {key(0xDE, 0, u'\u00e9'), "\x82"},                     // e acute, code page 437
+      {key('5', 0, u'\u2591'), "\xb0"},                      // light shade
   };
   for (const auto& c : cases) {
     const std::vector<std::string> codes = codesOf({c.event});

@@ -1,8 +1,7 @@
-#include "serial/windows_comm_state.h"
-
 #include <gtest/gtest.h>
 
 #include "serial/link_settings.h"
+#include "serial/windows_comm_state.h"
 
 namespace kova {
 namespace {

@@ -1,8 +1,7 @@
-#include "serial/windows_port_path.h"
-
 #include <gtest/gtest.h>
 
 #include "serial/port_table.h"
+#include "serial/windows_port_path.h"
 
 namespace kova {
 namespace {
