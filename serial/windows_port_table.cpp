@@ -2,9 +2,11 @@
 // are those the registry lists under HARDWARE\DEVICEMAP\SERIALCOMM, with
 // what SetupAPI knows of them (friendly name, USB ids). No port is opened.
 
+// clang-format off: <windows.h> comes first, the others need its types.
+#include <windows.h>
 #include <devguid.h>
 #include <setupapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <cwctype>
