@@ -2,7 +2,8 @@
 // are those the registry lists under HARDWARE\DEVICEMAP\SERIALCOMM, with
 // what SetupAPI knows of them (friendly name, USB ids). No port is opened.
 
-// clang-format off: <windows.h> comes first, the others need its types.
+// <windows.h> comes first: the others need its types.
+// clang-format off
 #include <windows.h>
 #include <devguid.h>
 #include <setupapi.h>
