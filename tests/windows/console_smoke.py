@@ -5,7 +5,9 @@ Wine shows its console on the terminal it runs in: the screen the program
 writes cell by cell comes out there, and keys typed there arrive as console
 key events. Starts `kova4.exe --simulate` in a detached tmux session, waits
 for the main screen, enters 10000000, checks the boxes, quits with ESC and
-checks the list of commands the simulated unit received.
+checks the list of commands the simulated unit received. Then, with
+standard output redirected to a file and no KOVA.SET, the program's report
+must go to that file, as on a Linux terminal.
 
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
@@ -43,6 +45,36 @@ def wait_for(session, text, seconds=60):
         time.sleep(0.2)
     print(f"console_smoke.py: no {text!r} on the screen:\n{screen(session)}", file=sys.stderr)
     return False
+
+
+def run_redirected(command, work):
+    """The program without KOVA.SET, its standard output in a file."""
+    folder = os.path.join(work, "redirected")
+    os.makedirs(folder, exist_ok=True)
+    for leftover in ("KOVA.SET", "out.txt", "status"):
+        if os.path.exists(os.path.join(folder, leftover)):
+            os.remove(os.path.join(folder, leftover))
+    session = f"kova-redirect-{os.getpid()}"
+    status_file = os.path.join(folder, "status")
+    shell = (f"cd {shlex.quote(folder)} && {shlex.join(command)} > out.txt; "
+             f"echo $? > status; sleep 60")
+    tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", shell)
+    try:
+        end = time.monotonic() + 60
+        while not os.path.exists(status_file) and time.monotonic() < end:
+            time.sleep(0.2)
+        time.sleep(0.2)
+        if not os.path.exists(status_file):
+            print("console_smoke.py: the redirected run did not end", file=sys.stderr)
+            return False
+        with open(os.path.join(folder, "out.txt"), "rb") as f:
+            out = f.read()
+        if b"\r\nFile not found in line 0 of module KOVA4    at address " not in out:
+            print(f"console_smoke.py: the redirected report is {out!r}", file=sys.stderr)
+            return False
+        return True
+    finally:
+        tmux("kill-session", "-t", session, check=False)
 
 
 def main():
@@ -89,6 +121,7 @@ def main():
         print(screen(session))
     finally:
         tmux("kill-session", "-t", session, check=False)
+    ok = ok and run_redirected(command, work)
     return 0 if ok else 1
 
 
