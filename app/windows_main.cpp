@@ -139,6 +139,20 @@ int runSimulated(const kova::Options& options) {
   return endBy(*run);
 }
 
+// The line after a port stop. A COM port that cannot be taken is open in
+// another program: Windows has no group that grants serial ports.
+std::string portHint(kova::ErrorCode code, const kova::Settings& settings,
+                     const kova::Options& options) {
+  if (code == kova::ErrorCode::kPermissionDenied) {
+    const std::string what = options.port ? *options.port : "COM" + settings.portText;
+    return "kova4: " + what +
+           " could not be taken: another program has it open (kova4 --list-ports lists the "
+           "ports).\n";
+  }
+  const kova::PortRequest request{settings.portText, options.port};
+  return kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+}
+
 int runOnPort(const kova::Options& options) {
   kova::ControllerEnvironment environment;
   environment.setupFile = options.setup;
@@ -146,11 +160,7 @@ int runOnPort(const kova::Options& options) {
 
   const std::optional<ScreenRun> run = runScreen(environment);
   if (!run) return 1;
-  if (run->portFailure) {
-    const kova::PortRequest request{run->settings.portText, options.port};
-    writeStderr(
-        kova::portStopHint(*run->portFailure, request, kova::PortTable{}.describePorts(), ""));
-  }
+  if (run->portFailure) writeStderr(portHint(*run->portFailure, run->settings, options));
   return endBy(*run);
 }
 

@@ -4,8 +4,9 @@
 Wine shows its console on the terminal it runs in: the screen the program
 writes cell by cell comes out there, and keys typed there arrive as console
 key events. Starts `kova4.exe --simulate` in a detached tmux session, waits
-for the main screen, enters 10000000, checks the boxes, quits with ESC and
-checks the list of commands the simulated unit received. Then, with
+for the main screen, enters 10000000, checks the boxes, visits the help
+pages (the link is closed and opened again), enters #2ABB4D86, quits with
+ESC and checks the list of commands the simulated unit received. Then, with
 standard output redirected to a file and no KOVA.SET, the program's report
 must go to that file, as on a Linux terminal.
 
@@ -35,6 +36,10 @@ def tmux(*args, check=True):
 
 def screen(session):
     return tmux("capture-pane", "-t", session, "-p", "-S", "-100", check=False)
+
+
+def visible(session):
+    return tmux("capture-pane", "-t", session, "-p", check=False)
 
 
 def wait_for(session, text, seconds=60):
@@ -106,9 +111,29 @@ def main():
             tmux("send-keys", "-t", session, "Enter")
             ok = wait_for(session, "F=32F0AA49")
         if ok:
+            tmux("send-keys", "-t", session, "F1")
+            ok = wait_for(session, "HELP INFORMATION")
+        pages = 0
+        while ok and ("HELP INFORMATION" in visible(session) or
+                      "Step Size" not in visible(session)):
+            pages += 1
+            if pages > 8:
+                print("console_smoke.py: the help pages do not end", file=sys.stderr)
+                ok = False
+                break
+            tmux("send-keys", "-t", session, "Enter")
+            time.sleep(0.5)
+        if ok:
+            tmux("send-keys", "-t", session, "#2ABB4D86")
+            ok = wait_for(session, "\u2502 #2ABB4D86")
+        if ok:
+            tmux("send-keys", "-t", session, "Enter")
+            ok = wait_for(session, "F=2ABB4D86 ")
+        if ok:
             tmux("send-keys", "-t", session, "Escape")
-            ok = wait_for(session, "The simulated unit received 1 command")
+            ok = wait_for(session, "The simulated unit received 2 commands")
             ok = ok and wait_for(session, "F=32F0AA49      9999999.997 Hz")
+            ok = ok and wait_for(session, "F=2ABB4D86      8388608.000 Hz")
         end = time.monotonic() + 30
         while ok and not os.path.exists(status_file) and time.monotonic() < end:
             time.sleep(0.2)
