@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/binary_modes.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
@@ -77,7 +78,7 @@ std::string userName() {
   return "";
 }
 
-// --send and --status: no terminal is opened, nothing is read from standard
+// The script modes: no terminal is opened, nothing is read from standard
 // input. A signal that asked for the end ends the program by that signal once
 // the port has been given back.
 int runScript(const kova::Options& options) {
@@ -87,6 +88,8 @@ int runScript(const kova::Options& options) {
       portTable(), ".",
       kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
+    if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
+    if (options.binary) return kova::runBinary(options, environment);
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
   } catch (const kova::TerminationRequest& request) {
@@ -228,6 +231,9 @@ int main(int argc, char** argv) {
       return options.simulate ? runSimulated(options) : runOnPort(options);
     case kova::Mode::kSend:
     case kova::Mode::kStatus:
+    case kova::Mode::kOffset:
+    case kova::Mode::kStore:
+    case kova::Mode::kProbe:
       return runScript(options);
   }
   return kova::kExitUsage;  // not reached: every mode returns above

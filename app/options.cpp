@@ -18,6 +18,9 @@ constexpr std::array kOptionRows{
     OptionRow{"--setup", Takes::kValue},      OptionRow{"--palette", Takes::kNothing},
     OptionRow{"--simulate", Takes::kNothing}, OptionRow{"--send", Takes::kValue},
     OptionRow{"--status", Takes::kNothing},   OptionRow{"--save", Takes::kNothing},
+    OptionRow{"--binary", Takes::kNothing},   OptionRow{"--offset", Takes::kValue},
+    OptionRow{"--probe", Takes::kNothing},    OptionRow{"--scale", Takes::kValue},
+    OptionRow{"--nominal", Takes::kValue},    OptionRow{"--force", Takes::kNothing},
 };
 
 const OptionRow* findOption(std::string_view name) {
@@ -32,6 +35,26 @@ bool setMode(Options& options, Mode mode) {
   if (options.mode != Mode::kScreen && options.mode != mode) return false;
   options.mode = mode;
   return true;
+}
+
+// --binary with --status, --offset or --save; the options of the offset's
+// figures with the modes that print them. `options.mode` becomes kStore for
+// --binary --save alone.
+std::string checkBinaryOptions(Options& options) {
+  if (options.binary) {
+    if (options.mode == Mode::kScreen && options.save) options.mode = Mode::kStore;
+    if (options.mode != Mode::kStatus && options.mode != Mode::kOffset &&
+        options.mode != Mode::kStore) {
+      return "--binary goes with --status, --offset or --save";
+    }
+    if (options.mode == Mode::kStatus && options.save) return "--save goes with --send or --binary";
+  }
+  if (options.mode == Mode::kOffset && !options.binary) return "--offset goes with --binary";
+  const bool figures = options.binary || options.mode == Mode::kProbe;
+  if (options.scale && !figures) return "--scale goes with --binary or --probe";
+  if (options.nominal && !figures) return "--nominal goes with --binary or --probe";
+  if (options.force && options.mode != Mode::kOffset) return "--force goes with --offset";
+  return "";
 }
 
 }  // namespace
@@ -81,10 +104,28 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       options.simulate = true;
     } else if (arg == "--save") {
       options.save = true;
+    } else if (arg == "--binary") {
+      options.binary = true;
+    } else if (arg == "--offset") {
+      modeFits = setMode(options, Mode::kOffset);
+      options.offsetText = std::string(*value);
+    } else if (arg == "--probe") {
+      modeFits = setMode(options, Mode::kProbe);
+    } else if (arg == "--scale") {
+      options.scale = std::string(*value);
+    } else if (arg == "--nominal") {
+      options.nominal = std::string(*value);
+    } else if (arg == "--force") {
+      options.force = true;
     }
     if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
   }
-  if (options.save && options.mode != Mode::kSend) return fail("--save goes with --send");
+  if (const std::string binaryError = checkBinaryOptions(options); !binaryError.empty()) {
+    return fail(binaryError);
+  }
+  if (options.save && options.mode != Mode::kSend && !options.binary) {
+    return fail("--save goes with --send");
+  }
   // In the entry line CR ends an entry and ESC ends the program.
   if (options.sendText.find_first_of("\r\x1b") != std::string::npos) {
     return fail("--send takes one entry, without CR or ESC");

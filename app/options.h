@@ -18,6 +18,9 @@ enum class Mode {
   kListPorts,  // --list-ports
   kSend,       // --send TEXT
   kStatus,     // --status
+  kOffset,     // --binary --offset VALUE
+  kStore,      // --binary --save: the offset the unit holds, stored
+  kProbe,      // --probe
 };
 
 struct Options {
@@ -28,6 +31,11 @@ struct Options {
   bool simulate = false;             // --simulate: a unit simulated on a pseudo-terminal
   bool save = false;                 // --save (with --send): store the setting in the unit
   std::string sendText;              // the entry of --send
+  bool binary = false;               // --binary: a 10 MHz unit of the binary protocol
+  std::string offsetText;            // the VALUE of --offset
+  std::optional<std::string> scale;  // --scale FRACTION: of the output, per count
+  std::optional<std::string> nominal;  // --nominal HZ: the output the hertz figures are for
+  bool force = false;                // --force: beyond the +-0.5 Hz guard
 };
 
 struct ParsedOptions {

@@ -32,14 +32,39 @@ For scripts (no terminal needed; --port and --setup work with both):
                   setup file is read only for its port, not at all
                   with --port
 
-Exit status of --send and --status:
-  0  sent (and saved), or status printed
+For the 10 MHz units of the binary protocol (see "Which unit do I have?"
+in the README); the setup file needs only its first line, the port:
+  --probe         tell which protocol the unit speaks, without changing
+                  it: prints protocol=binary or protocol=text and what
+                  the unit answered
+  --binary --status
+                  read the frequency offset and print it in counts, as
+                  8 hex digits, in parts per 10^12 (offset_ppt) and in
+                  hertz at the nominal output (offset_hz)
+  --binary --offset VALUE
+                  set the offset in the unit's RAM and read it back;
+                  VALUE is a signed count or a number with Hz, mHz, ppb
+                  or ppt (e.g. -190, 1.5mHz, -0.2ppb)
+  --binary --offset VALUE --save
+                  the same, but also writes the offset into the unit's
+                  EEPROM (kept over power-off; EEPROM wears with writes)
+  --binary --save store the offset the unit holds now in its EEPROM
+  --scale FRACTION
+                  the fraction of the output one count moves it
+                  (default 6.8e-13)
+  --nominal HZ    the nominal output the hertz figures are for
+                  (default 10000000)
+  --force         allow an offset beyond +-0.5 Hz at the nominal output
+
+Exit status of the script modes (--send, --status, --binary, --probe):
+  0  sent (and saved), status printed, or the protocol found
   1  the entry is above 21000000 Hz: "BAD VALUE!", nothing sent
   2  a usage error: nothing opened
   3  a stop of the setup file, the port or the entry, as the full-screen
      program reports it ("kova4: File not found", "kova4: Permission
      denied", "kova4: Device unavailable", ...), or no reply or a bad
-     reply from the unit within 2 s (what arrived is shown)
+     reply from the unit within 2 s (what arrived is shown), or an
+     offset read back that differs from the one sent
 Messages go to standard error. SIGINT or SIGTERM never cuts a command in
 half: the port is restored and the program ends by that signal.
 )";

@@ -127,6 +127,21 @@ void SerialLink::writeLine(std::string_view text) {
   flush();
 }
 
+// One break check for the whole of `bytes`, before any goes: a frame is
+// short, and a pending break must leave none of it on the line.
+void SerialLink::writeBytes(std::string_view bytes) {
+  if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
+  State& state = *state_;
+  state.checkBreak();
+  state.sentSinceOpen = true;
+  sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak);
+}
+
+void SerialLink::discardInput() {
+  if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
+  state_->port->discardInput();
+}
+
 Reply SerialLink::readReply(const std::function<bool(std::string_view)>& complete,
                             std::chrono::milliseconds timeLimit) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);

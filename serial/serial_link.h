@@ -40,6 +40,11 @@ class SerialLink {
   void openDevice(const std::string& path);
   // The bytes of `text` and one CR, untranslated.
   void writeLine(std::string_view text);
+  // The bytes of `bytes` as they stand, nothing added (a binary frame): sent
+  // whole or not at all, with writeLine's waits and break checks.
+  void writeBytes(std::string_view bytes);
+  // Throws away what has arrived and not been read.
+  void discardInput();
   // What the unit answers: arriving bytes until `complete` holds for them, at
   // most kReplyLimit bytes, within `timeLimit` (Ctrl-Break checked meanwhile).
   Reply readReply(const std::function<bool(std::string_view)>& complete,

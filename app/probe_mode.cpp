@@ -1,0 +1,65 @@
+// --probe: which protocol the unit on the port speaks, found without
+// changing it. The binary read goes first: a text unit takes its four bytes
+// as a line without a command and ignores it once a CR ends it, while a
+// binary unit would take "S" as the start of a frame and lose step.
+
+#include <optional>
+#include <string>
+
+#include "app/binary_exchange.h"
+#include "app/binary_modes.h"
+#include "app/script_steps.h"
+#include "controller/unit_reply.h"
+#include "controller/word_frequency.h"
+
+namespace kova {
+namespace {
+
+// After the CR that ends the half line: what a text unit answers to that
+// line arrives and is thrown away before "S" goes.
+constexpr std::chrono::milliseconds kHalfLineTime{100};
+
+std::string statusFigures(const UnitStatus& status) {
+  std::string figures = "R=" + status.refHzText + "\n";
+  figures += "F=" + status.fText + "\n";
+  figures += "word=" + status.wordText() + "\n";
+  figures += "frequency=" + centihertzText(static_cast<std::int64_t>(status.centihertz)) + "\n";
+  return figures;
+}
+
+}  // namespace
+
+int runProbe(const Options& options, const ScriptEnvironment& environment) {
+  const std::optional<OffsetScale> scale = binaryScale(options, environment);
+  if (!scale) return kExitUsage;
+
+  return runStopping(environment.writeErr, [&] {
+    SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    openBinaryPort(link, options, environment);
+
+    const OffsetReading binary = readOffset(link, kProbeBinaryTime);
+    if (binary.offset) {
+      link.close();
+      environment.writeOut("protocol=binary\n" + offsetFigures(*binary.offset, *scale));
+      return kExitDone;
+    }
+    link.writeBytes("\r");
+    link.readReply([](std::string_view) { return false; }, kHalfLineTime);
+    link.discardInput();
+    const Reply text = askUnit(link, kStatusCommand);
+    link.close();
+
+    if (text.end != ReplyEnd::kComplete) {
+      environment.writeErr(offsetFailureMessage(binary, kProbeBinaryTime));
+      environment.writeErr(replyFailureMessage(kStatusCommand, text));
+      return kExitStop;
+    }
+    // A whole reply ending in OK is a text unit's, whatever its status line says.
+    const std::optional<UnitStatus> status = parseStatusReply(text.bytes);
+    if (!status) environment.writeErr(replyFailureMessage(kStatusCommand, text));
+    environment.writeOut("protocol=text\n" + (status ? statusFigures(*status) : std::string()));
+    return kExitDone;
+  });
+}
+
+}  // namespace kova

@@ -1,0 +1,90 @@
+// The binary units' options: the modes they select, the values they keep,
+// and the combinations refused.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "app/options.h"
+
+namespace kova {
+namespace {
+
+ParsedOptions parse(std::initializer_list<const char*> args) {
+  const std::vector<const char*> argv(args);
+  return parseOptions(argv);
+}
+
+TEST(BinaryOptions, ModesAndValues) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    Mode mode;
+    bool save;
+  };
+  const Case cases[] = {
+      {{"--binary", "--status"}, Mode::kStatus, false},
+      {{"--status", "--binary"}, Mode::kStatus, false},
+      {{"--binary", "--offset", "-190"}, Mode::kOffset, false},
+      {{"--binary", "--offset=-190", "--save"}, Mode::kOffset, true},
+      {{"--save", "--binary"}, Mode::kStore, true},
+      {{"--probe"}, Mode::kProbe, false},
+      {{"--probe", "--port", "/tmp/p", "--scale", "6.8e-13"}, Mode::kProbe, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse(c.args);
+    ASSERT_TRUE(parsed.options) << *c.args.begin() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->mode, c.mode) << *c.args.begin();
+    EXPECT_EQ(parsed.options->save, c.save) << *c.args.begin();
+  }
+  const ParsedOptions all = parse(
+      {"--binary", "--offset", "1mHz", "--scale", "6.808e-13", "--nominal=5000000", "--force"});
+  ASSERT_TRUE(all.options) << all.error;
+  EXPECT_TRUE(all.options->binary);
+  EXPECT_EQ(all.options->offsetText, "1mHz");
+  EXPECT_EQ(all.options->scale, "6.808e-13");
+  EXPECT_EQ(all.options->nominal, "5000000");
+  EXPECT_TRUE(all.options->force);
+  EXPECT_FALSE(parse({"--status"}).options->binary) << "nothing changes without --binary";
+}
+
+TEST(BinaryOptions, CombinationsRefused) {
+  struct Case {
+    std::initializer_list<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--binary"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary", "--list-ports"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary", "--probe"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary", "--simulate"}, "--binary goes with --status, --offset or --save"},
+      {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
+      {{"--offset", "1"}, "--offset goes with --binary"},
+      {{"--binary", "--status", "--offset", "1"},
+       "option '--offset' cannot go with the one before it"},
+      {{"--probe", "--save"}, "--save goes with --send"},
+      {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
+      {{"--force", "--binary", "--status"}, "--force goes with --offset"},
+      {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
+      {{"--nominal", "1e7", "--send", "1"}, "--nominal goes with --binary or --probe"},
+      {{"--binary", "--offset"}, "option '--offset' needs a value"},
+      {{"--binary=1", "--status"}, "option '--binary' takes no value"},
+      {{"--probe", "--simulate"}, "--simulate goes with the full-screen program only"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse(c.args);
+    EXPECT_FALSE(parsed.options) << *c.args.begin();
+    EXPECT_EQ(parsed.error, c.error) << *c.args.begin();
+  }
+}
+
+TEST(BinaryOptions, HelpSaysSaveWritesTheEeprom) {
+  const std::string_view usage = usageText();
+  EXPECT_NE(usage.find("--binary --offset VALUE --save"), std::string_view::npos);
+  EXPECT_NE(usage.find("EEPROM"), std::string_view::npos);
+  EXPECT_NE(usage.find("--probe"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace kova
