@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/binary_modes.h"
 #include "app/options.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
@@ -55,6 +56,8 @@ int runScript(const kova::Options& options) {
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform()};
   try {
+    if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
+    if (options.binary) return kova::runBinary(options, environment);
     return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
                                              : kova::runStatus(options, environment);
   } catch (const kova::TerminationRequest& request) {
@@ -204,6 +207,9 @@ int main(int argc, char** argv) {
       return options.simulate ? runSimulated(options) : runOnPort(options);
     case kova::Mode::kSend:
     case kova::Mode::kStatus:
+    case kova::Mode::kOffset:
+    case kova::Mode::kStore:
+    case kova::Mode::kProbe:
       return runScript(options);
   }
   return kova::kExitUsage;
