@@ -10,6 +10,9 @@ left a port. Every line the program sends (up to CR) is answered with
 "R:S 9600 8N1 raw". When the command ends, the slave must be back at its
 starting settings (the program put them back on close).
 
+With --answer LINE=REPLY the unit answers LINE with REPLY instead
+(\r and \n in REPLY stand for CR and LF), as a unit answers S or E.
+
 The command runs in DIR, which holds a copy of --setup FILE as KOVA.SET
 when one is given. With --expect, the lines the unit received must be
 exactly those given; with --output-has, the command's standard output must
@@ -18,7 +21,7 @@ hold that text.
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
 Usage: pty_unit.py --work DIR [--setup FILE] [--expect LINE]... [--output-has TEXT]
-                   -- COMMAND [ARG...]
+                   [--answer LINE=REPLY]... -- COMMAND [ARG...]
 """
 import argparse
 import os
@@ -78,7 +81,7 @@ def starting_settings(fd):
     return describe(fd)
 
 
-def answer(master, slave, log):
+def answer(master, slave, log, answers):
     line = b""
     while True:
         try:
@@ -90,7 +93,9 @@ def answer(master, slave, log):
         for byte in data:
             if byte == 0x0D:
                 log.append(line)
-                reply = b"R:" + line + b" " + describe(slave).encode() + b"\r\n"
+                reply = answers.get(line)
+                if reply is None:
+                    reply = b"R:" + line + b" " + describe(slave).encode() + b"\r\n"
                 os.write(master, reply)
                 line = b""
             else:
@@ -103,6 +108,7 @@ def main():
     parser.add_argument("--setup")
     parser.add_argument("--expect", action="append")
     parser.add_argument("--output-has")
+    parser.add_argument("--answer", action="append", default=[])
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -122,7 +128,11 @@ def main():
     if args.setup:
         shutil.copyfile(args.setup, os.path.join(work, "KOVA.SET"))
     log = []
-    threading.Thread(target=answer, args=(master, slave, log), daemon=True).start()
+    answers = {}
+    for entry in args.answer:
+        line, reply = entry.split("=", 1)
+        answers[line.encode()] = reply.replace("\\r", "\r").replace("\\n", "\n").encode()
+    threading.Thread(target=answer, args=(master, slave, log, answers), daemon=True).start()
 
     env = dict(os.environ, WINEPREFIX=prefix)
     try:
