@@ -43,10 +43,21 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   }
 }
 
-LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+void restoreAfterCrash() {
   if (crashInput != INVALID_HANDLE_VALUE) ::SetConsoleMode(crashInput, crashInputMode);
   if (crashOutput != INVALID_HANDLE_VALUE) ::SetConsoleActiveScreenBuffer(crashOutput);
+}
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+  restoreAfterCrash();
   return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// abort(), std::terminate included.
+void onAbort(int) {
+  restoreAfterCrash();
+  std::signal(SIGABRT, SIG_DFL);
+  std::raise(SIGABRT);
 }
 
 std::wstring wide(std::string_view text) {
@@ -110,6 +121,7 @@ WindowsTerminal::WindowsTerminal(HANDLE input, HANDLE output, DWORD inputMode)
   crashOutput = output;
   crashInputMode = inputMode;
   ::SetUnhandledExceptionFilter(onCrash);
+  std::signal(SIGABRT, onAbort);
   ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
   // Key events as they are: Ctrl-C is a key, no line editing or echo, no
   // selection with the mouse (quick edit) holding up the output. Ctrl-Break
@@ -273,6 +285,7 @@ void WindowsTerminal::release() {
   if (screen_ != INVALID_HANDLE_VALUE) leaveScreen();
   ::SetConsoleMode(input_, inputMode_);
   ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+  std::signal(SIGABRT, SIG_DFL);
   crashInput = INVALID_HANDLE_VALUE;
   crashOutput = INVALID_HANDLE_VALUE;
 }
