@@ -8,7 +8,9 @@ for the main screen, enters 10000000, checks the boxes, visits the help
 pages (the link is closed and opened again), enters #2ABB4D86, quits with
 ESC and checks the list of commands the simulated unit received. Then, with
 standard output redirected to a file and no KOVA.SET, the program's report
-must go to that file, as on a Linux terminal.
+must go to that file, as on a Linux terminal. Last, a SIGINT to the
+program's process, which wine turns into a console control event, is the
+Ctrl-Break: the entry is not sent and the program ends with *Break*.
 
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
@@ -17,6 +19,7 @@ Usage: console_smoke.py --work DIR -- WINE_RUN KOVA4_EXE
 import argparse
 import os
 import shlex
+import signal
 import subprocess
 import sys
 import time
@@ -78,6 +81,56 @@ def run_redirected(command, work):
             print(f"console_smoke.py: the redirected report is {out!r}", file=sys.stderr)
             return False
         return True
+    finally:
+        tmux("kill-session", "-t", session, check=False)
+
+
+def program_pids(exe):
+    """The processes running `exe`: wine keeps the path given as argv[0]."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if argv and argv[0] == exe.encode():
+            pids.append(int(entry))
+    return pids
+
+
+def run_break(command, work):
+    """Ctrl-Break while an entry is typed: nothing is sent, *Break* ends the run."""
+    folder = os.path.join(work, "break")
+    os.makedirs(folder, exist_ok=True)
+    status_file = os.path.join(folder, "status")
+    for leftover in ("KOVA.SET", "status"):
+        if os.path.exists(os.path.join(folder, leftover)):
+            os.remove(os.path.join(folder, leftover))
+    session = f"kova-break-{os.getpid()}"
+    shell = (f"cd {shlex.quote(folder)} && {shlex.join(command)} --simulate; "
+             f"echo $? > status; sleep 60")
+    tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", shell)
+    try:
+        ok = wait_for(session, "Step Size:  0.01170093 Hz")
+        if ok:
+            tmux("send-keys", "-t", session, "10000000")
+            ok = wait_for(session, "\u2502 10000000")
+        pids = program_pids(command[-1]) if ok else []
+        if ok and len(pids) != 1:
+            print(f"console_smoke.py: program processes {pids}", file=sys.stderr)
+            ok = False
+        if ok:
+            os.kill(pids[0], signal.SIGINT)
+            time.sleep(0.5)
+            tmux("send-keys", "-t", session, "Enter")
+            ok = wait_for(session, "*Break*") and wait_for(session, "Hit any key")
+        if ok:
+            tmux("send-keys", "-t", session, "x")
+            ok = wait_for(session, "The simulated unit received no command")
+        return ok
     finally:
         tmux("kill-session", "-t", session, check=False)
 
@@ -147,6 +200,7 @@ def main():
     finally:
         tmux("kill-session", "-t", session, check=False)
     ok = ok and run_redirected(command, work)
+    ok = ok and run_break(command, work)
     return 0 if ok else 1
 
 
