@@ -10,9 +10,9 @@
 // clang-format on
 
 #include <algorithm>
-#include <cwctype>
 
 #include "serial/port_table.h"
+#include "serial/windows_hardware_id.h"
 #include "serial/windows_port_path.h"
 
 namespace kova {
@@ -104,18 +104,6 @@ std::wstring portNameOf(HDEVINFO devices, SP_DEVINFO_DATA& device) {
   return name;
 }
 
-// "0403:6001" from a hardware id such as USB\VID_0403&PID_6001&REV_0600 or
-// FTDIBUS\VID_0403+PID_6001+...; "" when it carries none.
-std::string usbIdOf(const std::wstring& hardwareId) {
-  std::wstring upper = hardwareId;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-  const std::size_t vid = upper.find(L"VID_");
-  const std::size_t pid = upper.find(L"PID_");
-  if (vid == std::wstring::npos || pid == std::wstring::npos) return "";
-  return narrow(upper.substr(vid + 4, 4) + L":" + upper.substr(pid + 4, 4));
-}
-
 // The friendly name and USB ids of each present port device, by COM number.
 void addDeviceDetails(std::vector<PortDescription>& ports) {
   const HDEVINFO devices =
@@ -129,7 +117,8 @@ void addDeviceDetails(std::vector<PortDescription>& ports) {
                                    [&](const PortDescription& p) { return p.comNumber == number; });
     if (number == 0 || port == ports.end()) continue;
     port->product = narrow(deviceProperty(devices, device, SPDRP_FRIENDLYNAME));
-    const std::string usbId = usbIdOf(deviceProperty(devices, device, SPDRP_HARDWAREID));
+    const std::string usbId =
+        usbIdOfHardwareId(narrow(deviceProperty(devices, device, SPDRP_HARDWAREID)));
     const std::wstring bus = deviceProperty(devices, device, SPDRP_ENUMERATOR_NAME);
     port->onUsb = !usbId.empty() || bus == L"USB";
     port->usbId = usbId;
