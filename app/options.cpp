@@ -1,30 +1,12 @@
 #include "app/options.h"
 
-#include <array>
+#include "app/option_table.h"
 
 namespace kova {
 namespace {
 
-enum class Takes { kNothing, kValue };
-
-struct OptionRow {
-  std::string_view name;
-  Takes takes;
-};
-
-constexpr std::array kOptionRows{
-    OptionRow{"--help", Takes::kNothing},     OptionRow{"--version", Takes::kNothing},
-    OptionRow{"--list-ports", Takes::kNothing}, OptionRow{"--port", Takes::kValue},
-    OptionRow{"--setup", Takes::kValue},      OptionRow{"--palette", Takes::kNothing},
-    OptionRow{"--simulate", Takes::kNothing}, OptionRow{"--send", Takes::kValue},
-    OptionRow{"--status", Takes::kNothing},   OptionRow{"--save", Takes::kNothing},
-    OptionRow{"--binary", Takes::kNothing},   OptionRow{"--offset", Takes::kValue},
-    OptionRow{"--probe", Takes::kNothing},    OptionRow{"--scale", Takes::kValue},
-    OptionRow{"--nominal", Takes::kValue},    OptionRow{"--force", Takes::kNothing},
-};
-
 const OptionRow* findOption(std::string_view name) {
-  for (const OptionRow& row : kOptionRows) {
+  for (const OptionRow& row : kOptionTable) {
     if (row.name == name) return &row;
   }
   return nullptr;
@@ -74,10 +56,11 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       if (arg.starts_with("-")) return fail("unknown option '" + std::string(arg) + "'");
       return fail("unexpected argument '" + std::string(arg) + "'");
     }
-    if (row->takes == Takes::kNothing && value) {
+    const bool takesValue = !row->placeholder.empty();
+    if (!takesValue && value) {
       return fail("option '" + std::string(arg) + "' takes no value");
     }
-    if (row->takes == Takes::kValue && !value) {
+    if (takesValue && !value) {
       if (i + 1 == args.size()) return fail("option '" + std::string(arg) + "' needs a value");
       value = args[++i];
     }

@@ -47,8 +47,8 @@ struct ParsedOptions {
 // the next argument or after "=" (--port=/dev/ttyUSB0).
 ParsedOptions parseOptions(std::span<const char* const> args);
 
-// The --help text.
-std::string_view usageText();
+// The --help text, made from the option table.
+std::string usageText();
 
 // The version, as CMake's project version.
 std::string_view versionText();

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/word_wrap.h"
+
 namespace kova {
 namespace {
 
 constexpr std::string_view kCommandPrefix = "F=";
+constexpr std::size_t kReportWidth = 80;
 constexpr std::size_t kWordDigits = 8;
 
 std::optional<std::uint32_t> wordOf(std::string_view line) {
@@ -97,8 +100,15 @@ std::string simulationReport(std::string_view received, double wordsPerHz, bool 
     report += line + "\n";
   }
   if (exampleSettings) {
-    report += "No KOVA.SET here, so the simulation used the example settings (" +
-              std::string(kExampleSetupText) + ").\n";
+    // Broken between words for an 80-column terminal, never inside a value
+    // ("COM 1", "8388608.0 Hz").
+    std::string values(kExampleSetupText);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      if (values[i] == ' ' && values[i - 1] != ',') values[i] = kNoBreakSpace;
+    }
+    const std::string note =
+        "No KOVA.SET here, so the simulation used the example settings (" + values + ").";
+    for (const std::string& line : wrapWords(note, kReportWidth)) report += line + "\n";
   }
   return report;
 }

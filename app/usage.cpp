@@ -1,61 +1,24 @@
+#include <algorithm>
+#include <string_view>
+
+#include "app/option_table.h"
 #include "app/options.h"
+#include "console/word_wrap.h"
 
 namespace kova {
+namespace {
 
-std::string_view usageText() {
-  return R"(Usage: kova4 [OPTION]...
+constexpr std::size_t kWidth = 79;
+constexpr std::size_t kIndent = 2;
+
+constexpr std::string_view kIntro = R"(Usage: kova4 [OPTION]...
 Sets the output frequency of an FE-5650A or FE-5680A rubidium frequency
 standard over a serial line. Without options it is the full-screen program:
 it reads KOVA.SET in the current directory and uses the COM port of its
 first line.
+)";
 
-  --port DEVICE   use this serial device (e.g. /dev/ttyUSB1 or a
-                  /dev/serial/by-id/ name) instead of the COM port of
-                  the setup file
-  --setup FILE    read this setup file instead of ./KOVA.SET
-  --list-ports    list the COM ports as the program numbers them, and end
-  --palette       draw with the terminal's own 16 colours
-  --simulate      run against a unit simulated by the program itself
-  --help          show this help, and end
-  --version       show the version, and end
-
-For scripts (no terminal needed; --port and --setup work with both):
-  --send TEXT     send the command for one entry, as typed in the entry
-                  line (hertz, or # and hexadecimal digits), and end;
-                  prints e.g. "10000000 Hz  F=32F0AA49"
-  --save          with --send: then send E, which writes the setting
-                  into the unit's non-volatile memory (it is kept over
-                  power-off); waits up to 2 s for the unit's OK
-  --status        send S and print the unit's reply: R (hertz), F, the
-                  word for the setup file's third line, and the
-                  frequency that word gives with R (to 0.01 Hz); the
-                  setup file is read only for its port, not at all
-                  with --port
-
-For the 10 MHz units of the binary protocol (see "Which unit do I have?"
-in the README); the setup file needs only its first line, the port:
-  --probe         tell which protocol the unit speaks, without changing
-                  it: prints protocol=binary or protocol=text and what
-                  the unit answered
-  --binary --status
-                  read the frequency offset and print it in counts, as
-                  8 hex digits, in parts per 10^12 (offset_ppt) and in
-                  hertz at the nominal output (offset_hz)
-  --binary --offset VALUE
-                  set the offset in the unit's RAM and read it back;
-                  VALUE is a signed count or a number with Hz, mHz, ppb
-                  or ppt (e.g. -190, 1.5mHz, -0.2ppb)
-  --binary --offset VALUE --save
-                  the same, but also writes the offset into the unit's
-                  EEPROM (kept over power-off; EEPROM wears with writes)
-  --binary --save store the offset the unit holds now in its EEPROM
-  --scale FRACTION
-                  the fraction of the output one count moves it
-                  (default 6.8e-13)
-  --nominal HZ    the nominal output the hertz figures are for
-                  (default 10000000)
-  --force         allow an offset beyond +-0.5 Hz at the nominal output
-
+constexpr std::string_view kClosing = R"(
 Exit status of the script modes (--send, --status, --binary, --probe):
   0  sent (and saved), status printed, or the protocol found
   1  the entry is above 21000000 Hz: "BAD VALUE!", nothing sent
@@ -65,9 +28,67 @@ Exit status of the script modes (--send, --status, --binary, --probe):
      denied", "kova4: Device unavailable", ...), or no reply or a bad
      reply from the unit within 2 s (what arrived is shown), or an
      offset read back that differs from the one sent
-Messages go to standard error. SIGINT or SIGTERM never cuts a command in
-half: the port is restored and the program ends by that signal.
+Messages go to standard error. SIGINT, SIGTERM or SIGHUP never cuts a
+command in half: the port is restored and the program ends by that signal.
+In the full-screen program SIGINT is Ctrl-Break, and SIGTERM or SIGHUP ends
+it with the terminal restored.
 )";
+
+std::string label(const OptionRow& row) {
+  std::string text(row.name);
+  if (!row.placeholder.empty()) {
+    text += ' ';
+    text += row.placeholder;
+  }
+  return text;
+}
+
+// The column the help texts start in: two spaces after the longest label,
+// at most kMaxColumn; a longer label stands on a line of its own.
+constexpr std::size_t kMaxColumn = 24;
+
+std::size_t helpColumn() {
+  std::size_t longest = 0;
+  for (const OptionRow& row : kOptionTable) longest = std::max(longest, label(row).size());
+  return std::min(kIndent + longest + 2, kMaxColumn);
+}
+
+void appendRow(std::string& out, const OptionRow& row, std::size_t column) {
+  std::string first(kIndent, ' ');
+  first += label(row);
+  const std::vector<std::string> lines = wrapWords(row.help, kWidth - column);
+  std::size_t i = 0;
+  if (first.size() + 2 > column) {
+    out += first + '\n';  // a label too long for the column stands alone
+  } else {
+    first.resize(column, ' ');
+    out += first + (lines.empty() ? std::string() : lines[i++]) + '\n';
+  }
+  for (; i < lines.size(); ++i) out += std::string(column, ' ') + lines[i] + '\n';
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string out(kIntro);
+  const std::size_t column = helpColumn();
+  for (const OptionGroupHeading& group : kOptionGroups) {
+    out += '\n';
+    out += group.heading;
+    out += ":\n";
+    for (const OptionRow& row : kOptionTable) {
+      if (row.group == group.group) appendRow(out, row, column);
+    }
+  }
+  std::string rules;
+  for (std::string_view rule : kOptionRules) {
+    if (!rules.empty()) rules += ' ';
+    rules += rule;
+  }
+  out += '\n';
+  for (const std::string& line : wrapWords(rules, kWidth)) out += line + '\n';
+  out += kClosing;
+  return out;
 }
 
 }  // namespace kova

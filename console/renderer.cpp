@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/size_notice.h"
 #include "console/vga_colours.h"
 
 namespace kova {
@@ -146,7 +147,7 @@ std::string Renderer::update(const ScreenModel& screen, CursorShape shape, int b
       drawCells(out, screen);
       placeCursor(out, screen, shape);
     } else {
-      showNotice(out);
+      showNotice(out, lastRowEmpty(screen) ? kScrollRows : kRows);
     }
   }
   out.append(static_cast<std::size_t>(std::max(bells, 0)), kBell);
@@ -236,16 +237,17 @@ void Renderer::placeCursor(std::string& out, const ScreenModel& screen, CursorSh
   cursorVisible_ = true;
 }
 
-void Renderer::showNotice(std::string& out) {
+void Renderer::showNotice(std::string& out, int neededRows) {
   if (tooSmall_) return;  // shown already for this size
   out += kResetAttributes;
   out += kHideCursor;
   out += kHomeAndErase;
-  out += "kova4 needs a terminal of at least 80 columns and 25 rows; this one has ";
-  out += std::to_string(size_.columns);
-  out += " x ";
-  out += std::to_string(size_.rows);
-  out += '.';
+  // Each line placed by itself, so nothing wraps or scrolls the terminal.
+  int row = 0;
+  for (const std::string& line : sizeNoticeLines(size_.columns, size_.rows, neededRows)) {
+    appendCursorPosition(out, ++row, 1);
+    out += line;
+  }
   tooSmall_ = true;
   valid_ = false;  // the full screen comes back once the terminal fits
   cursorVisible_ = false;

@@ -56,7 +56,8 @@ class Renderer {
   void drawCell(std::string& out, int row, int column, const Cell& cell);
   void moveTo(std::string& out, int row, int column);
   void placeCursor(std::string& out, const ScreenModel& screen, CursorShape shape);
-  void showNotice(std::string& out);
+  // The notice for a terminal smaller than `neededRows` x 80.
+  void showNotice(std::string& out, int neededRows);
 
   bool utf8_;
   ColourMode colours_;

@@ -10,13 +10,17 @@
 # Usage: scripts/package.sh [--werror] [ARCH...]
 #   --werror  compiler warnings are errors
 #   ARCH      amd64, arm64, armhf or windows-x64; all four when none is given
-# KOVA_MAINTAINER sets the Maintainer field; SOURCE_DATE_EPOCH the file times
-# (default: the time of the last commit), so a rebuild gives the same files.
+# KOVA_MAINTAINER sets the Maintainer field and signs the changelog, as
+# "Name <address>"; without it the packages name no address, which lintian
+# reports. SOURCE_DATE_EPOCH sets the file times (default: the time of the
+# last commit), so a rebuild gives the same files.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source=SCRIPTDIR/lib/packages.sh
 source "$repo/scripts/lib/packages.sh"
+# shellcheck source=SCRIPTDIR/lib/debian_changelog.sh
+source "$repo/scripts/lib/debian_changelog.sh"
 # shellcheck source=SCRIPTDIR/lib/windows_package.sh
 source "$repo/scripts/lib/windows_package.sh"
 
@@ -25,7 +29,7 @@ arches=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     amd64 | arm64 | armhf | windows-x64) arches+=("$arg") ;;
     *) echo "unknown argument: $arg (usage: scripts/package.sh [--werror] [ARCH...])" >&2; exit 2 ;;
   esac
@@ -79,6 +83,9 @@ package() {
   local root=$build/deb-root
   rm -rf "$root"
   DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
+  # The compiler's version notes are of no use in the program.
+  "$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")" --remove-section=.comment \
+    "$root/usr/bin/kova4"
   if ! readelf -d "$root/usr/bin/kova4" | grep -q 'no dynamic section'; then
     echo "$root/usr/bin/kova4 is not linked statically" >&2
     return 1
@@ -87,13 +94,17 @@ package() {
   local doc=$root/usr/share/doc/kova4
   cp README.md "$doc/README.md"
   cp packaging/copyright "$doc/copyright"
+  kova_debian_changelog CHANGELOG.md "$maintainer" | gzip -9n >"$doc/changelog.gz"
+  mkdir -p "$root/usr/share/lintian/overrides"
+  cp packaging/lintian-overrides "$root/usr/share/lintian/overrides/kova4"
 
   find "$root" -type d -exec chmod 0755 {} +
   find "$root" -type f -exec chmod 0644 {} +
   chmod 0755 "$root/usr/bin/kova4"
   mkdir -m 0755 "$root/DEBIAN"
   control "$version" "$arch" "$(du -sk "$root/usr" | cut -f1)" >"$root/DEBIAN/control"
-  chmod 0644 "$root/DEBIAN/control"
+  (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
+  chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
   find "$root" -exec touch -h -d "@$epoch" {} +
 
   local deb=dist/kova4_${version}_${arch}.deb

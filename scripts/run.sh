@@ -14,12 +14,13 @@ source "$repo/scripts/lib/packages.sh"
 kova_ensure_packages "${KOVA_BUILD_PACKAGES[@]}"
 
 # The presets are read from the source tree; the subshell keeps the
-# caller's directory for the program.
+# caller's directory for the program. The build's progress goes to standard
+# error: standard output is the program's alone (scripts/run.sh --help | ...).
 (
   cd "$repo"
   cmake --preset default >/dev/null
   cmake --build --preset default --target kova4 -j"$(nproc)"
-)
+) >&2
 
 if (($# == 0)) && [[ ! -e KOVA.SET ]]; then
   echo "note: no KOVA.SET in $PWD; the program will stop with \"File not found\"." >&2

@@ -15,8 +15,10 @@ declare -A kova_runners=(
 kova_package_files=(
   ./usr/bin/kova4
   ./usr/share/doc/kova4/README.md
+  ./usr/share/doc/kova4/changelog.gz
   ./usr/share/doc/kova4/copyright
   ./usr/share/doc/kova4/examples/KOVA.SET
+  ./usr/share/lintian/overrides/kova4
   ./usr/share/man/man1/kova4.1.gz
 )
 
@@ -63,9 +65,9 @@ kova_check_contents() {
   return "$ok"
 }
 
-# kova_check_files ROOT: the unpacked documentation.
+# kova_check_files ROOT VERSION: the unpacked documentation.
 kova_check_files() {
-  local root=$1 ok=0
+  local root=$1 version=$2 ok=0
   local man=$root/usr/share/man/man1/kova4.1.gz
   gzip -t "$man" || kova_fail "the manual page is no gzip file" || ok=1
   # gzip -n: no file name (flag bit 3) and no time stamp (bytes 4-7).
@@ -76,7 +78,10 @@ kova_check_files() {
   cmp -s "$root/usr/share/doc/kova4/examples/KOVA.SET" examples/KOVA.SET ||
     kova_fail "examples/KOVA.SET differs from the source tree's (CR LF line ends?)" || ok=1
   cmp -s "$root/usr/share/doc/kova4/README.md" README.md || kova_fail "README.md differs" || ok=1
-  [[ -s $root/usr/share/doc/kova4/copyright ]] || kova_fail "empty copyright file" || ok=1
+  cmp -s "$root/usr/share/doc/kova4/copyright" packaging/copyright ||
+    kova_fail "the copyright file differs from packaging/copyright" || ok=1
+  [[ $(zcat "$root/usr/share/doc/kova4/changelog.gz" | head -n1) == "kova4 ($version) "* ]] ||
+    kova_fail "the changelog's latest entry is not version $version" || ok=1
   return "$ok"
 }
 
@@ -122,6 +127,22 @@ kova_check_runs() {
   return "$ok"
 }
 
+# kova_check_lintian DEB: lintian finds no error and no warning. Without
+# KOVA_MAINTAINER the packages name no maintainer's address: the two tags
+# that report it are all that is let through.
+kova_check_lintian() {
+  local deb=$1 output status=0
+  local options=("--fail-on=error,warning" --display-info) line
+  if [[ -z ${KOVA_MAINTAINER:-} ]]; then
+    options+=("--suppress-tags=malformed-contact,bogus-mail-host-in-debian-changelog")
+  fi
+  output=$(lintian "${options[@]}" "$deb" 2>&1) || status=$?
+  while IFS= read -r line; do
+    [[ -z $line || $line == "running with root privileges"* ]] || echo "  lintian: $line"
+  done <<<"$output"
+  ((status == 0)) || kova_fail "lintian reports errors or warnings (status $status)"
+}
+
 # kova_check_package DEB ARCH VERSION: every check above; prints each failure.
 kova_check_package() {
   local deb=$1 arch=$2 version=$3 ok=0
@@ -132,9 +153,10 @@ kova_check_package() {
   kova_check_control "$deb" "$arch" "$version" || ok=1
   kova_check_contents "$deb" || ok=1
   dpkg-deb --extract "$deb" "$root" || { kova_fail "cannot unpack"; rm -rf "$root"; return 1; }
-  kova_check_files "$root" || ok=1
+  kova_check_files "$root" "$version" || ok=1
   kova_check_elf "$root/usr/bin/kova4" "$arch" "$(dpkg-deb --field "$deb" Depends)" || ok=1
   kova_check_runs "$root/usr/bin/kova4" "$arch" "$version" || ok=1
+  kova_check_lintian "$deb" || ok=1
   rm -rf "$root"
   ((ok == 0)) && echo "  all checks passed"
   return "$ok"

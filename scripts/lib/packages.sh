@@ -31,14 +31,19 @@ KOVA_TEST_PACKAGES=(
   qemu-user                                       # runs the cross-built tests
   g++-arm-linux-gnueabihf libc6-dev-armhf-cross   # the armhf cross tests
   tmux                                            # end-to-end tests
+  lintian                                         # the package checks
   "${KOVA_WINDOWS_PACKAGES[@]}"
   wine64 python3 util-linux                       # the Windows tests, in a mount namespace
 )
 
-# Prints the packages of the arguments that are not installed, one a line.
+# Prints the packages of the arguments that are not installed, one a line,
+# each once however often it is named.
 kova_missing_packages() {
   local pkg
+  local -A seen=()
   for pkg in "$@"; do
+    [[ -n ${seen[$pkg]:-} ]] && continue
+    seen[$pkg]=1
     if ! dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null | grep -q '^ii'; then
       printf '%s\n' "$pkg"
     fi
@@ -52,8 +57,13 @@ kova_have_package_lists() {
 }
 
 # Installs the missing packages of the arguments when running as root;
-# otherwise prints the command that would and fails.
+# otherwise prints the command that would and fails. Everything it prints
+# goes to standard error.
 kova_ensure_packages() {
+  kova_install_missing_packages "$@" >&2
+}
+
+kova_install_missing_packages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "warning: no dpkg here; not checking for the packages: $*" >&2
     return 0

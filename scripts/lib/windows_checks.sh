@@ -30,7 +30,7 @@ kova_check_windows_program() {
 }
 
 # kova_check_windows_zip ZIP VERSION: the zip holds its folder with the
-# program, the README, KOVA.SET (CR LF) and the copyright notice, and the
+# program, the README, KOVA.SET (CR LF), the licence and the copyright notice, and the
 # program passes kova_check_windows_program.
 kova_check_windows_zip() {
   local zip=$1 version=$2 ok=0 dir file
@@ -38,7 +38,9 @@ kova_check_windows_zip() {
   dir=$(mktemp -d)
   unzip -q "$zip" -d "$dir" || { echo "  FAILED: not a zip"; rm -rf "$dir"; return 1; }
   local root=$dir/kova4-$version-windows-x64
-  for file in kova4.exe README.md KOVA.SET COPYRIGHT.txt; do
+  local files=(kova4.exe README.md KOVA.SET COPYRIGHT.txt)
+  [[ -f LICENSE ]] && files+=(LICENSE.txt)
+  for file in "${files[@]}"; do
     [[ -f $root/$file ]] || { echo "  FAILED: no $file"; ok=1; }
   done
   if [[ -f $root/KOVA.SET ]] && ! cmp -s "$root/KOVA.SET" examples/KOVA.SET; then

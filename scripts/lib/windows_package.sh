@@ -1,7 +1,6 @@
 # shellcheck shell=bash
 # The Windows zip of scripts/package.sh: kova4.exe, the README, the example
-# setup file, the licence (when the tree has one) and the copyright notice of
-# what is linked in. The text files get CR LF line ends, for every Windows
+# setup file, the licence and the copyright notice of what is linked in. The text files get CR LF line ends, for every Windows
 # editor.
 
 # kova_windows_zip WERROR JOBS EPOCH: builds the program, writes

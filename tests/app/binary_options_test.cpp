@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -80,10 +81,22 @@ TEST(BinaryOptions, CombinationsRefused) {
 }
 
 TEST(BinaryOptions, HelpSaysSaveWritesTheEeprom) {
-  const std::string_view usage = usageText();
-  EXPECT_NE(usage.find("--binary --offset VALUE --save"), std::string_view::npos);
-  EXPECT_NE(usage.find("EEPROM"), std::string_view::npos);
-  EXPECT_NE(usage.find("--probe"), std::string_view::npos);
+  std::string usage = usageText();
+  for (char& c : usage) {
+    if (c == '\n') c = ' ';  // wrapped lines joined
+  }
+  const auto withSingleSpaces = [](std::string text) {
+    std::string out;
+    for (char c : text) {
+      if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    }
+    return out;
+  };
+  usage = withSingleSpaces(usage);
+  EXPECT_NE(usage.find("--offset VALUE With --binary: set the offset"), std::string::npos);
+  EXPECT_NE(usage.find("With --save as well: also write it into the unit's EEPROM"),
+            std::string::npos);
+  EXPECT_NE(usage.find("--probe"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "app/options.h"
 
+#include "app/option_table.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -103,6 +105,56 @@ TEST(Options, HelpListsTheScriptExitStatusesAndWhatSaveDoes) {
     EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
     lineStart = end + 1;
   }
+}
+
+// The parser takes every option of the table, with a value exactly when the
+// table gives it a placeholder.
+TEST(Options, EveryRowOfTheTableIsAnOption) {
+  for (const OptionRow& row : kOptionTable) {
+    const std::string name(row.name);
+    const std::string withValue = name + "=x";
+    const ParsedOptions bare = parse({name.c_str()});
+    const ParsedOptions valued = parse({withValue.c_str()});
+    if (row.placeholder.empty()) {
+      EXPECT_EQ(valued.error, "option '" + name + "' takes no value");
+      EXPECT_EQ(bare.error.find("unknown"), std::string::npos) << bare.error;
+    } else {
+      EXPECT_EQ(bare.error, "option '" + name + "' needs a value");
+      EXPECT_EQ(valued.error.find("unknown"), std::string::npos) << valued.error;
+    }
+  }
+}
+
+// --help lists each row under its group's heading, says which options
+// exclude which, and names the three signals.
+TEST(Options, HelpIsMadeFromTheTable) {
+  const std::string help(usageText());
+  std::string joined = help;  // the help as one line, to find wrapped sentences
+  for (char& c : joined) {
+    if (c == '\n') c = ' ';
+  }
+  std::size_t lastHeading = 0;
+  for (const OptionGroupHeading& group : kOptionGroups) {
+    const std::size_t heading = help.find("\n" + std::string(group.heading) + ":\n");
+    ASSERT_NE(heading, std::string::npos) << group.heading;
+    EXPECT_GT(heading, lastHeading) << group.heading;
+    lastHeading = heading;
+    for (const OptionRow& row : kOptionTable) {
+      if (row.group != group.group) continue;
+      std::string label = "\n  " + std::string(row.name);
+      if (!row.placeholder.empty()) label += " " + std::string(row.placeholder);
+      const std::size_t at = help.find(label + " ");
+      ASSERT_NE(at, std::string::npos) << label;
+      EXPECT_GT(at, heading) << label;
+      const std::size_t next = help.find("\n\n", heading + 1);
+      EXPECT_LT(at, next) << label << " stands under " << group.heading;
+    }
+  }
+  for (std::string_view rule : kOptionRules) {
+    std::string text(rule);
+    EXPECT_NE(joined.find(text), std::string::npos) << text;
+  }
+  EXPECT_NE(joined.find("SIGINT, SIGTERM or SIGHUP"), std::string::npos);
 }
 
 }  // namespace

@@ -32,8 +32,22 @@ TEST(SimulationReport, SaysWhenTheExampleSettingsWereUsed) {
   EXPECT_EQ(simulationReport("F=2ABB4D86\r", kExampleWordsPerHz, true),
             "The simulated unit received 1 command:\n"
             "  F=2ABB4D86      8388608.000 Hz\n"
-            "No KOVA.SET here, so the simulation used the example settings "
-            "(COM 1, 8388608.0 Hz, 2ABB4D86).\n");
+            "No KOVA.SET here, so the simulation used the example settings (COM 1,\n"
+            "8388608.0 Hz, 2ABB4D86).\n");
+}
+
+// Every line fits an 80-column terminal and no value is split over two.
+TEST(SimulationReport, TheNoteIsBrokenBetweenValues) {
+  const std::string report = simulationReport("", kExampleWordsPerHz, true);
+  std::size_t start = 0;
+  for (std::size_t end = report.find('\n'); end != std::string::npos;
+       end = report.find('\n', start)) {
+    EXPECT_LE(end - start, 80u) << report.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* value : {"COM 1", "8388608.0 Hz", "2ABB4D86"}) {
+    EXPECT_NE(report.find(value), std::string::npos) << value;
+  }
 }
 
 TEST(SimulationReport, LinesThatAreNoCommand) {

@@ -31,7 +31,10 @@ class TwentyFourRows : public ::testing::Test {
     term.feed(out);
     return out;
   }
-  std::string firstRows() const { return trimmed(term.rowText(1) + term.rowText(2)); }
+  // The notice's lines joined by spaces.
+  std::string firstRows() const {
+    return trimmed(trimmed(term.rowText(1)) + " " + trimmed(term.rowText(2)));
+  }
 
   // A screen like the main screen: text on rows 1-24, the last in column 80
   // of row 24, row 25 left blank.
@@ -144,11 +147,15 @@ TEST_P(SmallerTerminals, KeepTheNotice) {
   Renderer renderer(true);
   term.feed(renderer.update(model, CursorShape::kHidden, 0, size));
   const std::string expected =
-      "kova4 needs a terminal of at least 80 columns and 25 rows; this one has " +
+      "kova4 needs a terminal of at least 80 columns and 24 rows; this one has " +
       std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".";
   std::string shown;
-  for (int row = 1; row <= size.rows; ++row) shown += term.rowText(row);
-  EXPECT_EQ(trimmed(shown), expected);
+  for (int row = 1; row <= size.rows; ++row) {
+    if (const std::string line = trimmed(term.rowText(row)); !line.empty()) {
+      shown += (shown.empty() ? "" : " ") + line;
+    }
+  }
+  EXPECT_EQ(shown, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallerTerminals,

@@ -440,7 +440,10 @@ TEST_F(LargeTerminalTest, ScreenAtTopLeft) {
 class SmallTerminalTest : public RendererTest {
  protected:
   SmallTerminalTest() : RendererTest(true, 20, 70) {}
-  std::string firstRows() const { return trimmed(term.rowText(1) + term.rowText(2)); }
+  // The notice's lines joined by spaces.
+  std::string firstRows() const {
+    return trimmed(trimmed(term.rowText(1)) + " " + trimmed(term.rowText(2)));
+  }
 };
 
 TEST_F(SmallTerminalTest, NoticeUntilItFits) {

@@ -106,8 +106,8 @@ TEST_F(Simulate, TheWholeProgramWithoutKovaSetOrAnyDevice) {
                 "  F=FFFFFFAB     50255104.165 Hz\r\n"))
       << session.output().substr(session.output().rfind("\x1b[?25h"));
   EXPECT_TRUE(
-      outputHas("No KOVA.SET here, so the simulation used the example settings "
-                "(COM 1, 8388608.0 Hz, 2ABB4D86).\r\n"));
+      outputHas("No KOVA.SET here, so the simulation used the example settings (COM 1,\r\n"
+                "8388608.0 Hz, 2ABB4D86).\r\n"));
   EXPECT_FALSE(fs::exists(KOVA_E2E_ROOT)) << "nothing made a port tree";
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+// The command line's options as data, one row per option. parseOptions reads
+// the names and which take a value; --help and the OPTIONS section of the
+// manual page (docs/kova4.1, written by app/generator/) are made from the
+// rows, so the three cannot differ. A new option is one more row here, in the
+// group it belongs to; the README's Command line table names it too (a test
+// checks both documents).
+
+#include <array>
+#include <string_view>
+
+namespace kova {
+
+enum class OptionGroup {
+  kFullScreen,  // only for the full-screen program
+  kGeneral,     // for both, and the options that only print
+  kScripts,     // the script modes, which need no terminal
+  kBinary,      // the 10 MHz units of the binary protocol
+};
+
+struct OptionRow {
+  std::string_view name;         // "--port"
+  std::string_view placeholder;  // the value's name ("DEVICE", "FILE", "TEXT"); empty: no value
+  OptionGroup group;
+  // One paragraph, wrapped where it is shown. Other options are named as
+  // they are typed ("--send"); a double-quoted span is never broken.
+  std::string_view help;
+};
+
+inline constexpr std::array kOptionTable{
+    OptionRow{"--palette", "", OptionGroup::kFullScreen,
+              "Draw with the terminal's own 16 colours, even where it takes 24-bit colours."},
+    OptionRow{"--simulate", "", OptionGroup::kFullScreen,
+              "Run against a unit the program simulates on a pseudo-terminal; no serial device is "
+              "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
+              "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
+              "simulated unit received, with the frequency each one gives."},
+    OptionRow{"--port", "DEVICE", OptionGroup::kGeneral,
+              "Open this serial device (any terminal device, such as /dev/ttyUSB1 or a link in "
+              "/dev/serial/by-id) instead of the COM port of line 1 of the setup file. The setup "
+              "file is still read by its usual rules; row 5 of the main screen names the device."},
+    OptionRow{"--setup", "FILE", OptionGroup::kGeneral,
+              "Read this setup file instead of ./KOVA.SET, with the same rules and stops."},
+    OptionRow{"--list-ports", "", OptionGroup::kGeneral,
+              "List the COM ports as the program numbers them, one line per port: COM number, "
+              "device, driver, and for USB adapters the ids, the product and the by-id link. No "
+              "device is opened."},
+    OptionRow{"--help", "", OptionGroup::kGeneral, "Print the usage, and end."},
+    OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
+    OptionRow{"--send", "TEXT", OptionGroup::kScripts,
+              "Send the command for one entry, as typed in the entry line (hertz, or # and "
+              "hexadecimal digits), and end. Prints the frequency and the command, such as "
+              "\"10000000 Hz  F=32F0AA49\"."},
+    OptionRow{"--save", "", OptionGroup::kScripts,
+              "With --send: then send E, which writes the setting into the unit's non-volatile "
+              "memory (it is kept over power-off), and wait up to 2 s for the unit's OK. With "
+              "--binary: store the offset in the unit's EEPROM."},
+    OptionRow{"--status", "", OptionGroup::kScripts,
+              "Send S and print the unit's reply: R (hertz), F, the word for the setup file's "
+              "third line, and the frequency that word gives with R (to 0.01 Hz). The setup file "
+              "is read only for its port, and not at all with --port. With --binary: the "
+              "offset's figures instead."},
+    OptionRow{"--probe", "", OptionGroup::kBinary,
+              "Tell which protocol the unit speaks, without changing it: prints protocol=binary "
+              "or protocol=text and what the unit answered."},
+    OptionRow{"--binary", "", OptionGroup::kBinary,
+              "Talk to a 10 MHz unit of the binary protocol (see \"Which unit do I have?\" in the "
+              "README), whose setup file needs only its first line, the port. With --status: read "
+              "the frequency offset and print it in counts, as 8 hex digits, in parts per 10^12 "
+              "(offset_ppt) and in hertz at the nominal output (offset_hz). With --save alone: "
+              "store the offset the unit holds now in its EEPROM."},
+    OptionRow{"--offset", "VALUE", OptionGroup::kBinary,
+              "With --binary: set the offset in the unit's RAM and read it back; VALUE is a signed "
+              "count or a number with Hz, mHz, ppb or ppt (such as -190, 1.5mHz, -0.2ppb). With "
+              "--save as well: also write it into the unit's EEPROM (kept over power-off; EEPROM "
+              "wears with writes)."},
+    OptionRow{"--scale", "FRACTION", OptionGroup::kBinary,
+              "The fraction of the output one count moves it (default 6.8e-13)."},
+    OptionRow{"--nominal", "HZ", OptionGroup::kBinary,
+              "The nominal output the hertz figures are for (default 10000000)."},
+    OptionRow{"--force", "", OptionGroup::kBinary,
+              "Allow an offset beyond +-0.5 Hz at the nominal output."},
+};
+
+// The groups in the order they are shown, with their headings.
+struct OptionGroupHeading {
+  OptionGroup group;
+  std::string_view heading;
+};
+
+inline constexpr std::array kOptionGroups{
+    OptionGroupHeading{OptionGroup::kFullScreen, "The full-screen program"},
+    OptionGroupHeading{OptionGroup::kGeneral, "The full-screen program and the scripts"},
+    OptionGroupHeading{OptionGroup::kScripts, "Scripts (no terminal needed)"},
+    OptionGroupHeading{OptionGroup::kBinary, "Scripts for the 10 MHz units of the binary protocol"},
+};
+
+// Which options exclude which, as parseOptions decides it; shown after the
+// options, one sentence a row.
+inline constexpr auto kOptionRules = std::to_array<std::string_view>({
+    "--help, --version, --list-ports, --send, --status, --offset and --probe exclude each other.",
+    "--simulate goes with the full-screen program only: not with --port nor with a script mode.",
+    "--save goes with --send or --binary, --binary with --status, --offset or --save, and "
+    "--offset only with --binary.",
+    "--scale and --nominal go with --binary or --probe, --force only with --offset.",
+});
+
+}  // namespace kova
