@@ -30,8 +30,8 @@ kova_check_windows_program() {
 }
 
 # kova_check_windows_zip ZIP VERSION: the zip holds its folder with the
-# program, the README, KOVA.SET (CR LF), the licence and the copyright notice, and the
-# program passes kova_check_windows_program.
+# program, the README, KOVA.SET (CR LF), the licence and the copyright
+# notice, and the program passes kova_check_windows_program.
 kova_check_windows_zip() {
   local zip=$1 version=$2 ok=0 dir file
   echo "checking $zip"
