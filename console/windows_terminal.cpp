@@ -247,26 +247,29 @@ std::int64_t WindowsTerminal::nowMs() {
       .count();
 }
 
-// The last screen goes into the user's buffer below what it held, the
-// cursor under it, as a program leaves its last screen in a terminal.
+// The last screen goes into the user's buffer below what it held, written
+// as text in runs of one attribute, the cursor under it, as a program
+// leaves its last screen in a terminal.
 void WindowsTerminal::leaveScreen() {
   ::SetConsoleActiveScreenBuffer(output_);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!hungUp_ && ::GetConsoleScreenBufferInfo(output_, &info)) {
-    std::wstring room = info.dwCursorPosition.X != 0 ? L"\r\n" : L"";
-    room.append(kRows, L'\n');
-    writeText(output_, room);
-    ::GetConsoleScreenBufferInfo(output_, &info);
-    const SHORT bottom = static_cast<SHORT>(info.dwCursorPosition.Y - 1);
-    const SHORT top = static_cast<SHORT>(bottom - (kRows - 1));
-    if (top >= 0) {
-      std::vector<CHAR_INFO> all;
-      for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column)
-          all.push_back(charInfoOf(cells_.cell(row, column)));
+    if (info.dwCursorPosition.X != 0) writeText(output_, L"\r\n");
+    // A buffer of exactly 80 columns moves to the next row by itself.
+    const bool wraps = info.dwSize.X <= kColumns;
+    for (int row = 1; row <= kRows; ++row) {
+      int column = 1;
+      while (column <= kColumns) {
+        const std::uint8_t attr = cells_.cell(row, column).attr;
+        std::wstring run;
+        for (; column <= kColumns && cells_.cell(row, column).attr == attr; ++column) {
+          run += static_cast<wchar_t>(cells_.cell(row, column).ch);
+        }
+        ::SetConsoleTextAttribute(output_, static_cast<WORD>(attr & 0x7F));
+        writeText(output_, run);
       }
-      SMALL_RECT area{0, top, kColumns - 1, bottom};
-      ::WriteConsoleOutputW(output_, all.data(), COORD{kColumns, kRows}, COORD{0, 0}, &area);
+      ::SetConsoleTextAttribute(output_, info.wAttributes);
+      if (!wraps) writeText(output_, L"\r\n");
     }
   }
   ::CloseHandle(screen_);

@@ -6,7 +6,8 @@ writes cell by cell comes out there, and keys typed there arrive as console
 key events. Starts `kova4.exe --simulate` in a detached tmux session, waits
 for the main screen, enters 10000000, checks the boxes, visits the help
 pages (the link is closed and opened again), enters #2ABB4D86, quits with
-ESC and checks the list of commands the simulated unit received. Then, with
+ESC and checks the list of commands the simulated unit received, under the
+last screen. Then, with
 standard output redirected to a file and no KOVA.SET, the program's report
 must go to that file, as on a Linux terminal. Last, a SIGINT to the
 program's process, which wine turns into a console control event, is the
@@ -187,6 +188,13 @@ def main():
             ok = wait_for(session, "The simulated unit received 2 commands")
             ok = ok and wait_for(session, "F=32F0AA49      9999999.997 Hz")
             ok = ok and wait_for(session, "F=2ABB4D86      8388608.000 Hz")
+        if ok:
+            # The last screen stays above the list, as in a terminal.
+            text = screen(session)
+            box = text.find("F=2ABB4D86         \u2502")
+            if box < 0 or box > text.find("The simulated unit received"):
+                print("console_smoke.py: the last screen is not above the list", file=sys.stderr)
+                ok = False
         end = time.monotonic() + 30
         while ok and not os.path.exists(status_file) and time.monotonic() < end:
             time.sleep(0.2)
