@@ -88,10 +88,17 @@ int runScript(const kova::Options& options) {
       portTable(), ".",
       kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
   try {
-    if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
-    if (options.binary) return kova::runBinary(options, environment);
-    return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                             : kova::runStatus(options, environment);
+    int status = 0;
+    if (options.mode == kova::Mode::kProbe) {
+      status = kova::runProbe(options, environment);
+    } else if (options.binary) {
+      status = kova::runBinary(options, environment);
+    } else {
+      status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                                 : kova::runStatus(options, environment);
+    }
+    kova::endScriptSignals();  // a signal after the mode's last check ends it all the same
+    return status;
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);

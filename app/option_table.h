@@ -38,8 +38,9 @@ inline constexpr std::array kOptionTable{
               "simulated unit received, with the frequency each one gives."},
     OptionRow{"--port", "DEVICE", OptionGroup::kGeneral,
               "Open this serial device (any terminal device, such as /dev/ttyUSB1 or a link in "
-              "/dev/serial/by-id) instead of the COM port of line 1 of the setup file. The setup "
-              "file is still read by its usual rules; row 5 of the main screen names the device."},
+              "/dev/serial/by-id, but no pseudo-terminal master such as /dev/ptmx) instead of the "
+              "COM port of line 1 of the setup file. The setup file is still read by its usual "
+              "rules; row 5 of the main screen names the device."},
     OptionRow{"--setup", "FILE", OptionGroup::kGeneral,
               "Read this setup file instead of ./KOVA.SET, with the same rules and stops."},
     OptionRow{"--list-ports", "", OptionGroup::kGeneral,
@@ -51,11 +52,15 @@ inline constexpr std::array kOptionTable{
     OptionRow{"--send", "TEXT", OptionGroup::kScripts,
               "Send the command for one entry, as typed in the entry line (hertz, or # and "
               "hexadecimal digits), and end. Prints the frequency and the command, such as "
-              "\"10000000 Hz  F=32F0AA49\"."},
+              "\"10000000 Hz  F=32F0AA49\", once the command has left the port. A TEXT in which "
+              "the entry finds no digit (\"\", blanks, \".\", \"#\") is a usage error, not 0 Hz: "
+              "give 0 or #0 for that. A negative entry goes after =, as in --send=-5."},
     OptionRow{"--save", "", OptionGroup::kScripts,
-              "With --send: then send E, which writes the setting into the unit's non-volatile "
-              "memory (it is kept over power-off), and wait up to 2 s for the unit's OK. With "
-              "--binary: store the offset in the unit's EEPROM."},
+              "With --send: wait up to 2 s for the unit's OK to the command, then send E, which "
+              "writes the setting into the unit's non-volatile memory (it is kept over "
+              "power-off), and wait up to 2 s for the OK of that; without both, the frequency "
+              "was sent but not saved (exit status 3). With --binary: store the offset in the "
+              "unit's EEPROM."},
     OptionRow{"--status", "", OptionGroup::kScripts,
               "Send S and print the unit's reply: R (hertz), F, the word for the setup file's "
               "third line, and the frequency that word gives with R (to 0.01 Hz). The setup file "

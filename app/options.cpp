@@ -1,9 +1,16 @@
 #include "app/options.h"
 
+#include <set>
+
 #include "app/option_table.h"
+#include "controller/entry_eval.h"
+#include "controller/printable_bytes.h"
 
 namespace kova {
 namespace {
+
+// Enough of an entry to recognise it in a usage error.
+constexpr std::size_t kShownEntryBytes = 60;
 
 const OptionRow* findOption(std::string_view name) {
   for (const OptionRow& row : kOptionTable) {
@@ -43,6 +50,7 @@ std::string checkBinaryOptions(Options& options) {
 
 ParsedOptions parseOptions(std::span<const char* const> args) {
   Options options;
+  std::set<std::string_view> given;
   const auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -60,8 +68,19 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     if (!takesValue && value) {
       return fail("option '" + std::string(arg) + "' takes no value");
     }
+    if (!given.insert(row->name).second) {
+      return fail("option '" + std::string(arg) + "' given twice");
+    }
     if (takesValue && !value) {
       if (i + 1 == args.size()) return fail("option '" + std::string(arg) + "' needs a value");
+      // "--send --help" is a value forgotten, not an entry or a device
+      // named "--help"; a value that begins so goes after "=".
+      const std::string_view next = args[i + 1];
+      if (next.starts_with("--")) {
+        return fail("option '" + std::string(arg) + "' needs a value, not the option '" +
+                    std::string(next) + "' (a value beginning with -- goes after '" +
+                    std::string(arg) + "=')");
+      }
       value = args[++i];
     }
 
@@ -112,6 +131,12 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   // In the entry line CR ends an entry and ESC ends the program.
   if (options.sendText.find_first_of("\r\x1b") != std::string::npos) {
     return fail("--send takes one entry, without CR or ESC");
+  }
+  // An entry without a digit evaluates to 0 Hz, which stops the unit's
+  // output: in a script that is an unset variable or a typo, never meant.
+  if (options.mode == Mode::kSend && !entryHasDigit(options.sendText + "\r")) {
+    return fail("--send '" + printableBytes(options.sendText, kShownEntryBytes) +
+                "' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)");
   }
   if (options.port && options.port->empty()) return fail("--port needs a device");
   // The simulated unit serves the full-screen program only: with another mode

@@ -46,17 +46,19 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
     link.writeBytes("\r");
     link.readReply([](std::string_view) { return false; }, kHalfLineTime);
     link.discardInput();
-    const Reply text = askUnit(link, kStatusCommand);
+    sendCommand(link, kStatusCommand);
+    const Reply text = readUnitReply(link, statusReplyEnded);
     link.close();
 
-    if (text.end != ReplyEnd::kComplete) {
+    // An OK line (or a refusal) is a text unit's, whatever its status line says.
+    if (text.end != ReplyEnd::kComplete && !okReplyEnded(text.bytes)) {
       environment.writeErr(offsetFailureMessage(binary, kProbeBinaryTime));
-      environment.writeErr(replyFailureMessage(kStatusCommand, text));
+      environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited));
       return kExitStop;
     }
-    // A whole reply ending in OK is a text unit's, whatever its status line says.
-    const std::optional<UnitStatus> status = parseStatusReply(text.bytes);
-    if (!status) environment.writeErr(replyFailureMessage(kStatusCommand, text));
+    const std::optional<UnitStatus> status =
+        text.end == ReplyEnd::kComplete ? parseStatusReply(text.bytes) : std::nullopt;
+    if (!status) environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited));
     environment.writeOut("protocol=text\n" + (status ? statusFigures(*status) : std::string()));
     return kExitDone;
   });

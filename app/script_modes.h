@@ -25,8 +25,10 @@ enum ExitStatus : int {
   kExitStop = 3,      // a stop (setup file, port, entry) or no good reply from the unit
 };
 
-// How long the unit has to answer "S" or "E".
+// How long the unit has to answer "S", "F=" or "E".
 inline constexpr std::chrono::milliseconds kReplyTime{2000};
+// How long the port may take no byte before a send is given up.
+inline constexpr std::chrono::milliseconds kStallTime{2000};
 
 struct ScriptEnvironment {
   PortTable table;                   // where the setup file's COM port is looked up
@@ -40,7 +42,8 @@ struct ScriptEnvironment {
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the
-// command sent (and "E" after it with --save); one line on standard output.
+// command sent; one line on standard output once it has left the port. With
+// --save the unit's OK to it is awaited, then "E" sent and its OK awaited.
 int runSend(const Options& options, const ScriptEnvironment& environment);
 
 // --status: "S" sent, the reply read within kReplyTime and its figures

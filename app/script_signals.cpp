@@ -18,4 +18,14 @@ void checkScriptSignals() {
   if (events.interrupt) throw TerminationRequest{SIGINT};
 }
 
+void endScriptSignals() {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      std::signal(sig, SIG_DFL);
+    }
+  }
+  checkScriptSignals();
+}
+
 }  // namespace kova

@@ -15,4 +15,10 @@ void installScriptSignals();
 // stop signal (Ctrl-Z) stops the process here until it is continued.
 void checkScriptSignals();
 
+// At the end of a mode: SIGINT, SIGTERM and SIGHUP get their default action
+// back (those the parent left ignored stay so), so one that comes from now
+// on ends the program at once, and one that came since the last check is
+// acted on here, through checkScriptSignals. No signal goes unheeded.
+void endScriptSignals();
+
 }  // namespace kova

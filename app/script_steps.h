@@ -16,22 +16,35 @@
 namespace kova {
 
 // The setup file (--setup, or KOVA.SET in `directory`) read with every stop
-// of the full-screen program's start-up, and closed again.
+// of the full-screen program's start-up, and closed again. A stop carries
+// the file's name and what is wrong with it.
 Settings readScriptSettings(const Options& options, const std::string& directory);
 
-// Opens the --port device, or else the setup file's COM port.
+// The setup file's name as the messages give it: --setup's, or KOVA.SET.
+std::string setupFileName(const Options& options);
+
+// Opens the --port device, or else the setup file's COM port, with the
+// stall limit of the script modes.
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);
 
-// Sends `command` and reads the reply until an "OK" line, within kReplyTime.
-Reply askUnit(SerialLink& link, std::string_view command);
+// Sends `command`, waits until it has left the port, and calls `sent`.
+void sendCommand(SerialLink& link, std::string_view command,
+                 const std::function<void()>& sent = {});
 
-// "kova4: " + the stop's message, as one line.
+// Reads the reply that `ended` says is over, within kReplyTime.
+Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)>& ended);
+
+// "kova4: " + the stop's message, as one line, then the line of its detail.
 std::string stopMessage(const FatalStop& stop);
 
+// What a status reply is awaited for, as the messages name it.
+inline constexpr std::string_view kStatusAwaited = "status line and OK";
+
 // Why `reply` to `command` is no good, with what arrived shown safely, as
-// one line: nothing came, it was cut short, it was too long, or (when it
-// came whole) it is not understood.
-std::string replyFailureMessage(std::string_view command, const Reply& reply);
+// one line: nothing came, it was cut short (`awaited` did not come), it was
+// too long, the unit refused the command, or it is not understood.
+std::string replyFailureMessage(std::string_view command, const Reply& reply,
+                                std::string_view awaited);
 
 // Runs `mode`; a stop it raises is written with stopMessage and ends it with
 // kExitStop. A TerminationRequest passes through.

@@ -1,6 +1,7 @@
 // --send TEXT [--save]: one entry, evaluated as the entry line evaluates it,
-// and its command sent.
+// and its command sent; with --save, stored in the unit once it confirmed it.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "app/script_steps.h"
 #include "controller/entry_eval.h"
 #include "controller/entry_loop.h"
+#include "controller/printable_bytes.h"
 #include "controller/unit_reply.h"
 #include "controller/word_frequency.h"
 #include "numtext/list_format.h"
@@ -16,6 +18,21 @@
 
 namespace kova {
 namespace {
+
+// Enough of an entry to recognise it in a stop's detail.
+constexpr std::size_t kShownEntryBytes = 60;
+
+// What a stop of the entry's evaluation means.
+struct EntryReason {
+  ErrorCode code;
+  std::string_view reason;
+};
+constexpr std::array kEntryReasons{
+    EntryReason{ErrorCode::kOverflow,
+                "its word is outside the signed 32-bit range, or the number is too large"},
+    EntryReason{ErrorCode::kTypeMismatch, "a type mark its number does not satisfy"},
+    EntryReason{ErrorCode::kOutOfStringSpace, "longer than the entry line holds"},
+};
 
 // The sent-frequency box's text without its blanks: " 10000000 " -> "10000000".
 std::string valueText(double valueHz) {
@@ -36,18 +53,63 @@ std::string frequencyText(std::string_view text, const EntryResult& result,
   return centihertz ? centihertzText(*centihertz) + " Hz  " : std::string();
 }
 
+EntryResult evaluateSendText(const std::string& text, const Settings& settings) {
+  try {
+    if (text.size() + 1 > EntryLoop::kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
+    return evaluateEntry(text + "\r", settings.wordsPerHz);
+  } catch (const FatalStop& stop) {
+    for (const EntryReason& row : kEntryReasons) {
+      if (row.code == stop.code()) {
+        throw stop.withDetail("the entry \"" + printableBytes(text, kShownEntryBytes) + "\"" +
+                              (text.size() > kShownEntryBytes ? "..." : "") + ": " +
+                              std::string(row.reason));
+      }
+    }
+    throw;
+  }
+}
+
+// After the command has gone out: its OK, then "E" and the OK of that.
+// Whatever else comes, the setting was sent but is not saved.
+int saveInUnit(SerialLink& link, std::string_view command, const ScriptEnvironment& environment) {
+  const auto notSaved = [&](const std::string& why) {
+    environment.writeErr(why + "kova4: the frequency was sent but not saved in the unit\n");
+    return kExitStop;
+  };
+  try {
+    const Reply sent = readUnitReply(link, okReplyEnded);
+    if (sent.end != ReplyEnd::kComplete || !replyConfirmed(sent.bytes)) {
+      link.close();
+      return notSaved(replyFailureMessage(command, sent, "OK"));
+    }
+    sendCommand(link, kSaveCommand);
+    const Reply saved = readUnitReply(link, okReplyEnded);
+    link.close();
+    if (saved.end != ReplyEnd::kComplete || !replyConfirmed(saved.bytes)) {
+      return notSaved(replyFailureMessage(kSaveCommand, saved, "OK"));
+    }
+  } catch (const FatalStop& stop) {
+    return notSaved(stopMessage(stop));
+  }
+  environment.writeOut("saved in the unit\n");
+  return kExitDone;
+}
+
 }  // namespace
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     const Settings settings = readScriptSettings(options, environment.setupDirectory);
     // The full-screen program stops here too, when it draws the step size:
     // with a zero word ratio it sends nothing.
-    stepHz(settings.wordsPerHz);
+    try {
+      stepHz(settings.wordsPerHz);
+    } catch (const FatalStop& stop) {
+      throw stop.withDetail(setupFileName(options) + ": a reference word of 0");
+    }
 
     const std::string& text = options.sendText;
-    if (text.size() + 1 > EntryLoop::kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
-    const EntryResult result = evaluateEntry(text + "\r", settings.wordsPerHz);
+    const EntryResult result = evaluateSendText(text, settings);
     const std::string resultLine = frequencyText(text, result, settings) + "F=" + result.hexText;
     if (result.badValue) {
       environment.writeErr("kova4: " + resultLine + "\n");
@@ -57,20 +119,12 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     openScriptPort(link, options, settings);
-    link.writeLine(result.frequencyCommand());
-    if (options.save) {
-      const Reply reply = askUnit(link, kSaveCommand);
-      link.close();
-      environment.writeOut(resultLine + "\n");  // sent, whatever the save came to
-      if (reply.end != ReplyEnd::kComplete) {
-        environment.writeErr(replyFailureMessage(kSaveCommand, reply));
-        return kExitStop;
-      }
-      environment.writeOut("saved in the unit\n");
-      return kExitDone;
-    }
+    const std::string command = result.frequencyCommand();
+    // The line goes out as soon as the command has left the port, so that a
+    // script knows the unit was changed whatever happens next.
+    sendCommand(link, command, [&] { environment.writeOut(resultLine + "\n"); });
+    if (options.save) return saveInUnit(link, command, environment);
     link.close();
-    environment.writeOut(resultLine + "\n");
     return kExitDone;
   });
 }

@@ -11,7 +11,7 @@
 namespace kova {
 
 int runStatus(const Options& options, const ScriptEnvironment& environment) {
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     // The setup file is read for its COM port only; --port needs none.
     Settings settings;
     if (!options.port) settings = readScriptSettings(options, environment.setupDirectory);
@@ -19,13 +19,14 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     openScriptPort(link, options, settings);  // waiting input is discarded at the open
-    const Reply reply = askUnit(link, kStatusCommand);
+    sendCommand(link, kStatusCommand);
+    const Reply reply = readUnitReply(link, statusReplyEnded);
     link.close();
 
     const std::optional<UnitStatus> status =
         reply.end == ReplyEnd::kComplete ? parseStatusReply(reply.bytes) : std::nullopt;
     if (!status) {
-      environment.writeErr(replyFailureMessage(kStatusCommand, reply));
+      environment.writeErr(replyFailureMessage(kStatusCommand, reply, kStatusAwaited));
       return kExitStop;
     }
     // One figure a line, NAME=value, so that a shell can take them with eval.

@@ -25,9 +25,11 @@ Exit status of the script modes (--send, --status, --binary, --probe):
   2  a usage error: nothing opened
   3  a stop of the setup file, the port or the entry, as the full-screen
      program reports it ("kova4: File not found", "kova4: Permission
-     denied", "kova4: Device unavailable", ...), or no reply or a bad
-     reply from the unit within 2 s (what arrived is shown), or an
-     offset read back that differs from the one sent
+     denied", "kova4: Device unavailable", ...) and a line naming the file
+     or device and why; a port that took no byte for 2 s; no reply or a
+     bad reply from the unit within 2 s (what arrived is shown): with
+     --save, sent but not saved; or an offset read back that differs from
+     the one sent
 Messages go to standard error. SIGINT, SIGTERM or SIGHUP never cuts a
 command in half: the port is restored and the program ends by that signal.
 In the full-screen program SIGINT is Ctrl-Break, and SIGTERM or SIGHUP ends

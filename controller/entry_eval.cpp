@@ -6,6 +6,7 @@
 #include "numtext/frequency_command.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 
@@ -40,6 +41,17 @@ EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz) {
   }
   result.hexText = eightHexDigits(result.word);
   return result;
+}
+
+bool entryHasDigit(std::string_view entryLine) {
+  try {
+    if (!entryLine.empty() && entryLine.front() == '#') {
+      return scanNumber("&H" + std::string(hexEntryText(entryLine))).anyDigit;
+    }
+    return scanNumber(entryLine).anyDigit;
+  } catch (const FatalStop&) {
+    return true;
+  }
 }
 
 }  // namespace kova

@@ -25,4 +25,11 @@ struct EntryResult {
 // Stops with "Overflow" (word out of range, number too large) or "Type mismatch".
 EntryResult evaluateEntry(std::string_view entryLine, double wordsPerHz);
 
+// Whether evaluateEntry reads a digit in `entryLine`: false when its value
+// would be 0 only because it finds no number (an empty line, blanks, ".",
+// "abc", "#" alone). A line whose scan stops (a type mark its number does
+// not satisfy, too many hexadecimal digits) counts as one with digits: the
+// evaluation reports that stop.
+bool entryHasDigit(std::string_view entryLine);
+
 }  // namespace kova

@@ -35,6 +35,14 @@ ErrorCode openFailure(int error) {
   }
 }
 
+// The stop for a failed open or lock of `path`, with the system's reason.
+[[noreturn]] void openStop(const std::string& path, int error, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE()) {
+  std::string reason = systemReason(error);
+  if (error == EWOULDBLOCK) reason = "locked by another program";
+  fatalStop(openFailure(error), StopDetail{path + ": " + reason}, file, line);
+}
+
 std::string joinPath(const std::string& directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
   std::string path = directory;
@@ -72,11 +80,11 @@ std::string findSetupFile(const std::string& directory, struct stat& status) {
   int rc = ::stat(path.c_str(), &status);
   if (rc != 0 && errno == ENOENT) {
     const auto other = findOtherCase(directory, SetupFile::kFileName);
-    if (!other) fatalStop(ErrorCode::kFileNotFound);
+    if (!other) openStop(path, ENOENT);
     path = joinPath(directory, *other);
     rc = ::stat(path.c_str(), &status);
   }
-  if (rc != 0) fatalStop(openFailure(errno));
+  if (rc != 0) openStop(path, errno);
   return path;
 }
 
@@ -85,28 +93,38 @@ bool isSetupFileKind(const struct stat& status) {
   return S_ISREG(status.st_mode);
 }
 
-// Closes `fd` and stops with `code`.
-[[noreturn]] void closeAndStop(int fd, ErrorCode code) {
+// Closes `fd` and stops as openStop does.
+[[noreturn]] void closeAndStop(int fd, const std::string& path, int error,
+                               const char* file = __builtin_FILE(),
+                               unsigned line = __builtin_LINE()) {
   ::close(fd);
-  fatalStop(code);
+  openStop(path, error, file, line);
+}
+
+[[noreturn]] void notAFileStop(const std::string& path, const char* file = __builtin_FILE(),
+                               unsigned line = __builtin_LINE()) {
+  fatalStop(ErrorCode::kPathFileAccessError, StopDetail{path + ": not a regular file"}, file, line);
 }
 
 // Opens `path`, which stat() described in `status`, and returns the descriptor.
 int openFound(const std::string& path, struct stat& status) {
   // What is not a regular file is refused before it is opened: opening a
   // device or a FIFO can act by itself (a serial port raises its modem lines).
-  if (!isSetupFileKind(status)) fatalStop(ErrorCode::kPathFileAccessError);
+  if (!isSetupFileKind(status)) notAFileStop(path);
 
   // O_NONBLOCK and the second look cover a name replaced in between.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) fatalStop(openFailure(errno));
-  if (::fstat(fd, &status) != 0) closeAndStop(fd, openFailure(errno));
-  if (!isSetupFileKind(status)) closeAndStop(fd, ErrorCode::kPathFileAccessError);
+  if (fd < 0) openStop(path, errno);
+  if (::fstat(fd, &status) != 0) closeAndStop(fd, path, errno);
+  if (!isSetupFileKind(status)) {
+    ::close(fd);
+    notAFileStop(path);
+  }
   // A file that another program holds locked for writing is refused; a
   // file system without locks is no failure. The shared lock stays with the
   // descriptor until it is closed.
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    closeAndStop(fd, ErrorCode::kPermissionDenied);
+    closeAndStop(fd, path, EWOULDBLOCK);
   }
   return fd;
 }
@@ -121,7 +139,7 @@ std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
 
 std::unique_ptr<SetupFile> SetupFile::openPath(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) fatalStop(openFailure(errno));
+  if (::stat(path.c_str(), &status) != 0) openStop(path, errno);
   return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
 }
 

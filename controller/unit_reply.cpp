@@ -1,32 +1,83 @@
 #include "controller/unit_reply.h"
 
-#include <vector>
-
 #include "controller/word_frequency.h"
 
 namespace kova {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 constexpr std::size_t kFDigits = 16;
 constexpr std::size_t kWordDigits = 8;
 
-// The lines that have ended (at a CR), each without its CR and without an LF
-// that follows the previous line's CR. Empty lines are left out.
-std::vector<std::string_view> endedLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  for (std::size_t end = bytes.find(kCr); end != std::string_view::npos; end = bytes.find(kCr)) {
-    std::string_view line = bytes.substr(0, end);
-    if (line.starts_with(kLf)) line.remove_prefix(1);
-    if (!line.empty()) lines.push_back(line);
-    bytes.remove_prefix(end + 1);
-  }
-  return lines;
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
 }
 
+// Spaces, tabs and NULs: what may stand around a reply's fields.
 bool isBlank(char c) {
-  return c == ' ' || c == '\t';
+  return c == ' ' || c == '\t' || c == '\0';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void skipBlanks(std::string_view& text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+}
+
+// Calls `each` with every line that has ended in `bytes`, trimmed, empty
+// ones left out, until it returns false.
+template <typename Each>
+void forEachLine(std::string_view bytes, Each&& each) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!isLineEnd(bytes[i])) continue;
+    const std::string_view line = trimmed(bytes.substr(start, i - start));
+    start = i + 1;
+    if (!line.empty() && !each(line)) return;
+  }
+}
+
+std::string_view lastLine(std::string_view bytes) {
+  std::string_view last;
+  forEachLine(bytes, [&](std::string_view line) {
+    last = line;
+    return true;
+  });
+  return last;
+}
+
+bool isOk(std::string_view line) {
+  return line == "OK";
+}
+bool isRefusal(std::string_view line) {
+  return line.starts_with("ERR");
+}
+bool looksLikeStatus(std::string_view line) {
+  const std::size_t unit = line.find("Hz");
+  return unit != std::string_view::npos && line.find("F=", unit) != std::string_view::npos;
+}
+
+enum class StatusEnd { kOpen, kAnswered, kRefused };
+
+// How far `bytes` got as a status reply; `statusLine` is the line the "OK" follows.
+StatusEnd statusEnd(std::string_view bytes, std::string_view* statusLine = nullptr) {
+  StatusEnd end = StatusEnd::kOpen;
+  std::string_view candidate;
+  forEachLine(bytes, [&](std::string_view line) {
+    if (isRefusal(line)) {
+      end = StatusEnd::kRefused;
+    } else if (looksLikeStatus(line)) {
+      candidate = line;
+    } else if (isOk(line) && !candidate.empty()) {
+      end = StatusEnd::kAnswered;
+    }
+    return end == StatusEnd::kOpen;
+  });
+  if (statusLine != nullptr) *statusLine = candidate;
+  return end;
 }
 
 int hexValue(char c) {
@@ -36,21 +87,21 @@ int hexValue(char c) {
   return -1;
 }
 
-// "R=<hertz>Hz", blanks, "F=<16 hex digits>", nothing else.
+// ["R="] <hertz> "Hz" "F=" <16 hex digits>, blanks between the fields.
 std::optional<UnitStatus> parseStatusLine(std::string_view line) {
-  if (!line.starts_with("R=")) return std::nullopt;
-  line.remove_prefix(2);
+  if (line.starts_with("R=")) line.remove_prefix(2);
+  skipBlanks(line);
   const std::size_t unit = line.find("Hz");
   if (unit == std::string_view::npos) return std::nullopt;
   UnitStatus status;
-  status.refHzText = std::string(line.substr(0, unit));
+  status.refHzText = std::string(trimmed(line.substr(0, unit)));
   line.remove_prefix(unit + 2);
 
-  if (line.empty() || !isBlank(line.front())) return std::nullopt;
-  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+  skipBlanks(line);
   if (!line.starts_with("F=")) return std::nullopt;
   line.remove_prefix(2);
-  if (line.size() != kFDigits) return std::nullopt;
+  skipBlanks(line);
+  if (line.size() != kFDigits) return std::nullopt;  // the line is trimmed at its end
   for (std::size_t i = 0; i < kFDigits; ++i) {
     const int digit = hexValue(line[i]);
     if (digit < 0) return std::nullopt;
@@ -67,18 +118,31 @@ std::optional<UnitStatus> parseStatusLine(std::string_view line) {
 
 }  // namespace
 
-bool replyComplete(std::string_view bytes) {
-  if (!bytes.ends_with("OK\r")) return false;
-  bytes.remove_suffix(3);
-  // The "OK" starts a line: the reply's start, or after a CR (and its LF).
-  if (bytes.ends_with(kLf)) bytes.remove_suffix(1);
-  return bytes.empty() || bytes.ends_with(kCr);
+bool okReplyEnded(std::string_view bytes) {
+  bool ended = false;
+  forEachLine(bytes, [&](std::string_view line) {
+    ended = isOk(line) || isRefusal(line);
+    return !ended;
+  });
+  return ended;
+}
+
+bool statusReplyEnded(std::string_view bytes) {
+  return statusEnd(bytes) != StatusEnd::kOpen;
+}
+
+bool replyRefused(std::string_view bytes) {
+  return isRefusal(lastLine(bytes));
+}
+
+bool replyConfirmed(std::string_view bytes) {
+  return isOk(lastLine(bytes));
 }
 
 std::optional<UnitStatus> parseStatusReply(std::string_view bytes) {
-  const std::vector<std::string_view> lines = endedLines(bytes);
-  if (lines.size() != 2 || lines[1] != "OK") return std::nullopt;
-  return parseStatusLine(lines[0]);
+  std::string_view line;
+  if (statusEnd(bytes, &line) != StatusEnd::kAnswered) return std::nullopt;
+  return parseStatusLine(line);
 }
 
 }  // namespace kova

@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the reply reader's checks as they would arrive:
-// the reply ends at the first byte that makes it whole, within the byte
-// limit; a status that parses must hold 16 upper-case hex digits, its word
-// and frequency must agree with them, and the same figures written out
-// again must parse to the same status. Whatever arrived, its shown form is
-// printable ASCII only.
+// a reply ends at the first byte that makes it whole, within the byte
+// limit; an OK reply that ended is confirmed or refused, never both; a
+// status that parses must hold 16 upper-case hex digits, its word and
+// frequency must agree with them, and the same figures written out again,
+// with or without "R=" and after the bytes read, must parse to the same
+// status. Whatever arrived, its shown form is printable ASCII only.
 
 #include <cstdint>
 #include <cstdio>
@@ -48,24 +49,40 @@ void checkStatus(const kova::UnitStatus& status) {
   }
 }
 
+// The bytes until `ended` holds for them, at most kReplyLimit; whether it did.
+template <typename Ended>
+bool readUntil(std::string_view bytes, Ended ended, std::string& reply) {
+  for (const char c : bytes.substr(0, kReplyLimit)) {
+    reply.push_back(c);
+    if (ended(reply)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string reply;
-  bool whole = false;
-  for (const char c : bytes.substr(0, kReplyLimit)) {
-    reply.push_back(c);
-    if (kova::replyComplete(reply)) {
-      whole = true;
-      break;
+  std::string okReply;
+  if (readUntil(bytes, kova::okReplyEnded, okReply)) {
+    if (kova::replyConfirmed(okReply) == kova::replyRefused(okReply)) {
+      fail("an OK reply that ended is not exactly one of confirmed and refused");
     }
+    if (okReply.back() != '\r' && okReply.back() != '\n') fail("a reply ended inside a line");
   }
-  if (whole) {
-    if (!reply.ends_with("OK\r")) fail("a whole reply that does not end in OK CR");
+  std::string reply;
+  if (readUntil(bytes, kova::statusReplyEnded, reply)) {
+    if (reply.back() != '\r' && reply.back() != '\n') fail("a reply ended inside a line");
     if (const std::optional<kova::UnitStatus> status = kova::parseStatusReply(reply)) {
       checkStatus(*status);
+      // Lines before it do not change what a status line says.
+      const std::string later =
+          reply + "\n" + status->refHzText + "Hz F=" + status->fText + "\nOK\n";
+      const std::optional<kova::UnitStatus> again = kova::parseStatusReply(later);
+      if (!again || again->fText != status->fText) fail("a status after a reply is not read");
     }
+  } else if (kova::parseStatusReply(reply)) {
+    fail("a status parsed from a reply that has not ended");
   }
   for (const char c : kova::printableBytes(reply, reply.size())) {
     if (c < 0x20 || c > 0x7E) fail("a byte shown that is not printable");

@@ -160,6 +160,7 @@ ScanResult scanDecimal(Cursor& cursor) {
   skipInnerBlanks(cursor);
 
   ScanResult result;
+  result.anyDigit = parts.anyDigit;
   decimalValue(parts, result);
   result.plainInteger = parts.anyDigit && !parts.point && !parts.exponentPart && !result.overflow &&
                         result.value >= kInt32Min && result.value <= kInt32Max;
@@ -191,6 +192,7 @@ ScanResult scanPrefixedDigits(Cursor& cursor, unsigned base) {
   const auto pattern = static_cast<std::uint32_t>(negative ? 0u - digits : digits);
 
   ScanResult result;
+  result.anyDigit = anyDigit;
   result.plainInteger = anyDigit && digits <= (negative ? 0x80000000u : 0x7FFFFFFFu);
   // Without a following "&" mark, an in-range pattern whose upper 16 bits are
   // zero reads as a signed 16-bit value (&HFFFF is -1); otherwise it reads

@@ -15,6 +15,7 @@ struct ScanResult {
   bool plainInteger = false;
   bool fitsInt16 = false;
   bool overflow = false;
+  bool anyDigit = false;  // a digit of the number was read: its value is not 0 for want of one
   std::size_t stop = 0;  // index of the first character not taken
 };
 

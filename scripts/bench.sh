@@ -10,6 +10,9 @@
 # The program measured is the end-to-end build (its port table looks in a test
 # tree of pseudo-terminals), a Release build that differs from the packaged
 # program only there: the packaged one would open the machine's real ports.
+#
+# KOVA_BENCH_PEER, when set, is a command (run by /bin/sh, {port} standing
+# for the fake unit's device) timed beside --send, and the ratio printed.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +28,7 @@ while (($# > 0)); do
       modes+=("$2")
       shift 2
       ;;
-    -h | --help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "unknown argument: $1 (usage: scripts/bench.sh [--link MODE]...)" >&2; exit 2 ;;
   esac
 done
@@ -42,9 +45,12 @@ declare -A titles=(
 for mode in "${modes[@]}"; do
   build=build/bench-$mode
   cmake --preset default -B "$build" -DKOVA_LINK="$mode" >/dev/null
-  cmake --build "$build" --target e2e_bench serial_write_bench key_decoder_bench -j"$(nproc)" >/dev/null
+  cmake --build "$build" --target e2e_bench script_bench serial_write_bench key_decoder_bench -j"$(nproc)" >/dev/null
   echo "== the whole program, Release, ${titles[$mode]} (end-to-end build, pseudo-terminal unit)"
   "$build/bench/e2e_bench"
+  echo
+  echo "== --send and --status, start to end, ${titles[$mode]}"
+  "$build/bench/script_bench"
   echo
 done
 

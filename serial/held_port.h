@@ -25,6 +25,7 @@ class HeldPort {
   HeldPort& operator=(const HeldPort&) = delete;
 
   int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
 
   // Applies the link settings, keeping the original ones for release, and
   // checks that the driver took them; a fatal stop when not.
@@ -40,11 +41,12 @@ class HeldPort {
   void release(ApplyWhen when);
 
  private:
-  HeldPort(std::shared_ptr<SerialPlatform> platform, int fd)
-      : platform_(std::move(platform)), fd_(fd) {}
+  HeldPort(std::shared_ptr<SerialPlatform> platform, int fd, std::string path)
+      : platform_(std::move(platform)), fd_(fd), path_(std::move(path)) {}
 
   std::shared_ptr<SerialPlatform> platform_;
   int fd_;
+  std::string path_;
   bool locked_ = false;
   bool exclusive_ = false;
   std::optional<termios> original_;

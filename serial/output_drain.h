@@ -1,11 +1,13 @@
 #pragma once
 
-// Waiting, at close, for the bytes still in the port's output queue.
+// Waiting for the bytes still in the port's output queue: bounded at close,
+// and to the last byte on the line where a caller needs to know it has left.
 
 #include <chrono>
 #include <functional>
 
 #include "serial/serial_platform.h"
+#include "serial/transmit.h"
 
 namespace kova {
 
@@ -20,5 +22,13 @@ inline constexpr std::chrono::milliseconds kDrainMargin{250};
 // on the line plus kDrainMargin, so a stuck or vanished device cannot hang
 // the program. Returns false when it gave up.
 bool drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak);
+
+// Waits until the last byte written has left the port: the kernel's queue,
+// polled at about the pace the line empties it (with `checkBreak` on each
+// pass), then the driver's own wait for its transmitter (tcdrain), which a
+// signal ends early. A queue that does not shrink for the watch's stall
+// limit is a stop, as is a device that went away.
+void drainSent(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak,
+               const SendWatch& watch);
 
 }  // namespace kova

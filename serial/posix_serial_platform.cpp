@@ -29,6 +29,11 @@ class PosixSerialPlatform final : public SerialPlatform {
     return result(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   }
   int checkTerminal(int fd) override { return ::isatty(fd) ? 0 : -(errno ? errno : ENOTTY); }
+  int isPseudoTerminalMaster(int fd) override {
+    // Only a master has a pseudo-terminal number to tell.
+    unsigned int number = 0;
+    return ::ioctl(fd, TIOCGPTN, &number) == 0 ? 1 : 0;
+  }
   int lockExclusive(int fd) override { return result(::flock(fd, LOCK_EX | LOCK_NB)); }
   int unlock(int fd) override { return result(::flock(fd, LOCK_UN)); }
   int setExclusive(int fd) override { return result(::ioctl(fd, TIOCEXCL)); }
@@ -60,6 +65,7 @@ class PosixSerialPlatform final : public SerialPlatform {
     const int rc = ::ioctl(fd, TIOCOUTQ, &count);
     return rc < 0 ? -errno : count;
   }
+  int waitSent(int fd) override { return result(::tcdrain(fd)); }
   long readSome(int fd, void* data, std::size_t size) override {
     const ssize_t got = ::read(fd, data, size);
     return got < 0 ? -errno : static_cast<long>(got);

@@ -28,10 +28,10 @@ struct Reply {
 // have arrived, or `timeLimit` has passed; `checkBreak` is called on each pass
 // of the wait. Bytes past the one that completes the reply, or past the
 // limit, stay unread. A device that went away is a fatal stop, "Device
-// unavailable".
+// unavailable", whose detail names `device`.
 Reply readReply(SerialPlatform& platform, int fd, std::size_t limit,
                 std::chrono::milliseconds timeLimit,
                 const std::function<bool(std::string_view)>& complete,
-                const std::function<void()>& checkBreak);
+                const std::function<void()>& checkBreak, std::string_view device = {});
 
 }  // namespace kova

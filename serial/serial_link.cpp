@@ -2,15 +2,17 @@
 
 #include <chrono>
 #include <new>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "stop/fatal_stop.h"
 #include "serial/held_port.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"
 #include "serial/serial_platform.h"
 #include "serial/transmit.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 namespace {
@@ -43,12 +45,26 @@ Queues obtainQueues() {
 }  // namespace
 
 struct SerialLink::State {
+  State(PortTable portTable, std::function<void()> breakCheck,
+        std::shared_ptr<SerialPlatform> calls)
+      : table(std::move(portTable)),
+        checkBreak(std::move(breakCheck)),
+        platform(std::move(calls)) {}
+
   PortTable table;
   std::function<void()> checkBreak;
   std::shared_ptr<SerialPlatform> platform;
   std::unique_ptr<HeldPort> port;  // null while the link is closed
   Queues queues;
   bool sentSinceOpen = false;
+  std::optional<std::chrono::milliseconds> stallLimit;
+  bool brokenOff = false;  // a stop broke off a send under a stall limit: discard at close
+
+  SendWatch watch() const { return SendWatch{port->path(), stallLimit}; }
+  // Runs a send or a wait; a stop it raises under a stall limit (a stall, a
+  // device gone) marks the output for discarding.
+  template <typename Step>
+  void watched(Step&& step);
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
@@ -60,7 +76,17 @@ SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak)
 
 SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak,
                        std::shared_ptr<SerialPlatform> platform)
-    : state_(new State{std::move(table), std::move(checkBreak), std::move(platform), {}, {}}) {}
+    : state_(new State(std::move(table), std::move(checkBreak), std::move(platform))) {}
+
+template <typename Step>
+void SerialLink::State::watched(Step&& step) {
+  try {
+    step();
+  } catch (const FatalStop&) {
+    brokenOff = stallLimit.has_value();
+    throw;
+  }
+}
 
 // A destructor may not throw, so it waits for queued bytes without looking
 // for a Ctrl-Break.
@@ -79,7 +105,10 @@ void SerialLink::open(std::string_view portText) {
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
   Queues queues = obtainQueues();
   const std::string path = state_->table.devicePath(portNumber);
-  if (path.empty()) fatalStop(ErrorCode::kDeviceUnavailable);
+  if (path.empty()) {
+    fatalStop(ErrorCode::kDeviceUnavailable,
+              StopDetail{"COM" + std::to_string(portNumber) + ": no such port on this machine"});
+  }
   state_->claim(path, std::move(queues));
 }
 
@@ -100,6 +129,7 @@ void SerialLink::State::claim(const std::string& path, Queues obtained) {
   port = std::move(claimed);
   queues = std::move(obtained);
   sentSinceOpen = false;
+  brokenOff = false;
 }
 
 void SerialLink::writeLine(std::string_view text) {
@@ -111,7 +141,10 @@ void SerialLink::writeLine(std::string_view text) {
   // still put bytes on the line that close must let leave.
   const auto flush = [&] {
     state.sentSinceOpen = true;
-    sendAll(*state.platform, state.port->fd(), {staged.data(), count}, state.checkBreak);
+    state.watched([&] {
+      sendAll(*state.platform, state.port->fd(), {staged.data(), count}, state.checkBreak,
+              state.watch());
+    });
     count = 0;
   };
   // The break check comes before each byte; a pending break therefore sends
@@ -127,6 +160,18 @@ void SerialLink::writeLine(std::string_view text) {
   flush();
 }
 
+void SerialLink::waitSent() {
+  if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
+  State& state = *state_;
+  state.watched(
+      [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  state.sentSinceOpen = false;  // the last byte has left: close need not pause for it
+}
+
+void SerialLink::setStallLimit(std::chrono::milliseconds limit) {
+  state_->stallLimit = limit;
+}
+
 // One break check for the whole of `bytes`, before any goes: a frame is
 // short, and a pending break must leave none of it on the line.
 void SerialLink::writeBytes(std::string_view bytes) {
@@ -134,7 +179,8 @@ void SerialLink::writeBytes(std::string_view bytes) {
   State& state = *state_;
   state.checkBreak();
   state.sentSinceOpen = true;
-  sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak);
+  state.watched(
+      [&] { sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch()); });
 }
 
 void SerialLink::discardInput() {
@@ -146,7 +192,7 @@ Reply SerialLink::readReply(const std::function<bool(std::string_view)>& complet
                             std::chrono::milliseconds timeLimit) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   return kova::readReply(*state_->platform, state_->port->fd(), kReplyLimit, timeLimit, complete,
-                         state_->checkBreak);
+                         state_->checkBreak, state_->port->path());
 }
 
 void SerialLink::close() {
@@ -157,10 +203,12 @@ void SerialLink::close() {
 // stop's own close then finishes the wait and the release.
 void SerialLink::State::close(const std::function<void()>& breakCheck) {
   if (port == nullptr) return;
-  const bool drained = drainOutput(*platform, port->fd(), breakCheck);
+  // After a stop broke off a send, what the port still holds may not go out
+  // later, into the next command the unit gets. A device that did not drain
+  // in time would hold the final close in the kernel for its closing wait
+  // (30 s by default); its bytes cannot leave.
+  const bool drained = !brokenOff && drainOutput(*platform, port->fd(), breakCheck);
   if (drained && sentSinceOpen) std::this_thread::sleep_for(kLastBytePause);
-  // A device that did not drain in time would hold the final close in the
-  // kernel for its closing wait (30 s by default); its bytes cannot leave.
   if (!drained) platform->discardOutput(port->fd());
   port->release(drained ? ApplyWhen::kAfterDrain : ApplyWhen::kNow);
   port.reset();

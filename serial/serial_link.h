@@ -40,6 +40,14 @@ class SerialLink {
   void openDevice(const std::string& path);
   // The bytes of `text` and one CR, untranslated.
   void writeLine(std::string_view text);
+  // Waits until every byte written has left the port, the driver's own
+  // transmitter included (Ctrl-Break checked meanwhile), so that close has
+  // nothing left to wait for.
+  void waitSent();
+  // From now on a port that takes no byte for `limit` (its queue full, or
+  // not emptying) is a stop, "Device unavailable", and what it holds is
+  // thrown away at close. Without it the link waits as long as it takes.
+  void setStallLimit(std::chrono::milliseconds limit);
   // The bytes of `bytes` as they stand, nothing added (a binary frame): sent
   // whole or not at all, with writeLine's waits and break checks.
   void writeBytes(std::string_view bytes);

@@ -29,6 +29,9 @@ class SerialPlatform {
   virtual int openDevice(const std::string& path) = 0;
   // 0 when `fd` is a terminal, -ENOTTY (or another errno) when not.
   virtual int checkTerminal(int fd) = 0;
+  // 1 when `fd` is the master side of a pseudo-terminal (/dev/ptmx opens a
+  // new one, which no program holds the other side of), 0 otherwise.
+  virtual int isPseudoTerminalMaster(int fd) = 0;
   // A non-blocking exclusive flock; -EWOULDBLOCK when another holder has it.
   virtual int lockExclusive(int fd) = 0;
   virtual int unlock(int fd) = 0;
@@ -53,6 +56,10 @@ class SerialPlatform {
   virtual int waitWritable(int fd, int timeoutMs) = 0;
   // TIOCOUTQ: bytes written but not yet sent.
   virtual int outputQueued(int fd) = 0;
+  // tcdrain: returns once the driver reports that the last byte has left
+  // (its FIFO and shift register included where it can tell). A signal
+  // that is handled ends the wait with -EINTR, SA_RESTART or not.
+  virtual int waitSent(int fd) = 0;
   // One read(2) on the non-blocking descriptor: the count read, -EAGAIN when
   // nothing is waiting, -EIO when the device went away ...
   virtual long readSome(int fd, void* data, std::size_t size) = 0;

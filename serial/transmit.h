@@ -2,12 +2,21 @@
 
 // Handing bytes to the port's kernel output queue.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "serial/serial_platform.h"
 
 namespace kova {
+
+// What a send knows of the port beyond its descriptor.
+struct SendWatch {
+  std::string_view device;  // named in the stops' detail
+  // The port taking no byte for this long is a stop; none: wait for ever.
+  std::optional<std::chrono::milliseconds> stallLimit;
+};
 
 // Gives every byte of `bytes` to the port, in order, without waiting for the
 // line: short writes continue where they stopped, EINTR is retried, and a
@@ -18,8 +27,12 @@ namespace kova {
 // driver's buffer (kilobytes) in one write, and a break while the queue is
 // full sends none of it.
 // A write refused because the device went away is a fatal stop,
-// "Device unavailable"; no byte is ever dropped silently.
+// "Device unavailable"; so is a port that takes no byte for the watch's
+// stall limit. No byte is ever dropped silently.
 void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
-             const std::function<void()>& checkBreak);
+             const std::function<void()>& checkBreak, const SendWatch& watch = {});
+
+// The stop for a port that took no byte for `limit`.
+[[noreturn]] void stallStop(std::string_view device, std::chrono::milliseconds limit);
 
 }  // namespace kova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kova {
@@ -24,5 +25,8 @@ enum class ErrorCode : int {
 // The message of an error number; "Unprintable error" for a number without one.
 std::string_view errorMessage(int code);
 inline std::string_view errorMessage(ErrorCode code) { return errorMessage(static_cast<int>(code)); }
+
+// The system's own text for an errno value: "No such file or directory".
+std::string systemReason(int errnoValue);
 
 }  // namespace kova

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace kova {
 
@@ -28,6 +29,10 @@ std::string CodeSite::text() const {
 
 void fatalStop(ErrorCode code, const char* file, unsigned line) {
   throw FatalStop(code, CodeSite::at(file, line));
+}
+
+void fatalStop(ErrorCode code, StopDetail detail, const char* file, unsigned line) {
+  throw FatalStop(code, CodeSite::at(file, line), std::move(detail.text));
 }
 
 void breakStop() { throw FatalStop::breakStop(); }

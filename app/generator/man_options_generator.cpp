@@ -33,13 +33,17 @@ Without options the program reads
 .B KOVA.SET
 in the current directory and uses the COM port of its first line.
 Options take their value as the next argument or after
-.BR = .
+.BR = ;
+an argument that begins with
+.B \-\-
+is never taken as a value (a value that begins so goes after
+.BR = ).
 )";
 
 constexpr std::string_view kClosing = R"(.PP
-An unknown option or a stray argument prints a one-line usage error on
-standard error and ends with status 2; nothing is opened and the terminal is
-not touched.
+An unknown option, a stray argument or an option given twice prints a
+one-line usage error on standard error and ends with status 2; nothing is
+opened and the terminal is not touched.
 )";
 
 bool isPlaceholder(std::string_view word) {

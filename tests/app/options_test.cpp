@@ -40,11 +40,23 @@ TEST(Options, ModesAndValues) {
       {{"--help"}, Mode::kHelp, nullptr, nullptr, ""},
       {{"--version"}, Mode::kVersion, nullptr, nullptr, ""},
       {{"--list-ports"}, Mode::kListPorts, nullptr, nullptr, ""},
-      {{"--port", "/dev/serial/by-id/usb-x"}, Mode::kScreen, "/dev/serial/by-id/usb-x", nullptr, ""},
+      {{"--port", "/dev/serial/by-id/usb-x"},
+       Mode::kScreen,
+       "/dev/serial/by-id/usb-x",
+       nullptr,
+       ""},
       {{"--port=/tmp/p", "--setup=/tmp/K.SET"}, Mode::kScreen, "/tmp/p", "/tmp/K.SET", ""},
       {{"--setup", "a b", "--send", "10000000"}, Mode::kSend, nullptr, "a b", "10000000"},
       {{"--send=#2ABB4D86", "--save"}, Mode::kSend, nullptr, nullptr, "#2ABB4D86"},
-      {{"--send", "--status"}, Mode::kSend, nullptr, nullptr, "--status"},  // a value, taken whole
+      // Explicit zeros and negative entries are entries.
+      {{"--send", "0"}, Mode::kSend, nullptr, nullptr, "0"},
+      {{"--send", "#0"}, Mode::kSend, nullptr, nullptr, "#0"},
+      {{"--send=-5"}, Mode::kSend, nullptr, nullptr, "-5"},
+      {{"--send", "-5"}, Mode::kSend, nullptr, nullptr, "-5"},
+      {{"--send", ".5"}, Mode::kSend, nullptr, nullptr, ".5"},
+      {{"--send", "&H10"}, Mode::kSend, nullptr, nullptr, "&H10"},
+      {{"--send", "70000%"}, Mode::kSend, nullptr, nullptr, "70000%"},  // its stop comes later
+      {{"--port=--odd-name", "--status"}, Mode::kStatus, "--odd-name", nullptr, ""},
       {{"--status", "--port", "/tmp/p"}, Mode::kStatus, "/tmp/p", nullptr, ""},
   };
   for (const Case& c : cases) {
@@ -78,6 +90,26 @@ TEST(Options, UsageErrors) {
       {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
       {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
+      {{"--status", "--status"}, "option '--status' given twice"},
+      {{"--send", "1", "--send", "2"}, "option '--send' given twice"},
+      {{"--port", "/tmp/a", "--status", "--port=/tmp/b"}, "option '--port' given twice"},
+      {{"--send", "1", "--save", "--save"}, "option '--save' given twice"},
+      // An option where a value belongs: the value was forgotten.
+      {{"--send", "--help"},
+       "option '--send' needs a value, not the option '--help' (a value beginning with -- goes "
+       "after '--send=')"},
+      {{"--port", "--status"},
+       "option '--port' needs a value, not the option '--status' (a value beginning with -- goes "
+       "after '--port=')"},
+      {{"--setup", "--send", "1"},
+       "option '--setup' needs a value, not the option '--send' (a value beginning with -- goes "
+       "after '--setup=')"},
+      // An entry that finds no digit would send 0 Hz.
+      {{"--send="}, "--send '' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
+      {{"--send", "abc"},
+       "--send 'abc' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
+      {{"--send", "#\x01"},
+       "--send '#\\x01' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)"},
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
       {{"--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
       // Never a real port in place of the simulated one.
@@ -89,6 +121,27 @@ TEST(Options, UsageErrors) {
     const ParsedOptions parsed = parse(c.args);
     EXPECT_FALSE(parsed.options) << *c.args.begin();
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// Texts in which the entry evaluation finds no digit, and so would send
+// 0 Hz, read as it reads them: a decimal number ends at a character that
+// cannot continue it, a "#" entry's hexadecimal text at its first non-digit.
+TEST(Options, SendTextsWithoutADigitAreUsageErrors) {
+  for (const char* text : {"", " ", "\t \t", ".", "-", "+.", "abc", "abc12", "E5", "D", "&H", "&O9",
+                           "&", "#", "#G1", "# 1", "#-",
+                           "\x08"
+                           "1"}) {
+    const std::string arg = std::string("--send=") + text;
+    const ParsedOptions parsed = parse({arg.c_str()});
+    EXPECT_FALSE(parsed.options) << arg;
+    EXPECT_NE(parsed.error.find("holds no digit"), std::string::npos)
+        << arg << ": " << parsed.error;
+  }
+  for (const char* text :
+       {"0", "#0", "-0", "0.", ".0", "1E", "12abc", " 1 ", "&H0", "#00", "#0G"}) {
+    const std::string arg = std::string("--send=") + text;
+    EXPECT_TRUE(parse({arg.c_str()}).options) << arg;
   }
 }
 

@@ -1,4 +1,4 @@
-// The unit's replies: when one is whole, what a status reply must look like,
+// The unit's replies: when one is over, what a status reply must look like,
 // and how bytes from outside are shown.
 
 #include "controller/unit_reply.h"
@@ -15,27 +15,66 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(UnitReply, WholeOnceAnOkLineHasEnded) {
+// The OK of F= and E: the reply ends at an OK line or a refusal, whatever
+// lines and line ends come before.
+TEST(UnitReply, OkReplyEndsAtAnOkLineOrARefusal) {
   struct Case {
     std::string bytes;
-    bool whole;
+    bool ended;
+    bool confirmed;
   };
   const Case cases[] = {
-      {"OK\r", true},
-      {"\nOK\r", true},
-      {"R=1Hz F=0000000000000000\rOK\r", true},
-      {"R=1Hz F=0000000000000000\r\nOK\r", true},
-      {"junk\rOK\r", true},  // whole, though not a status reply
-      {"", false},
-      {"OK", false},
-      {"OK\n", false},
-      {"NOK\r", false},
-      {"xOK\r", false},
-      {"OK \r", false},
-      {"R=1Hz F=0000000000000000\r", false},
+      {"OK\r", true, true},
+      {"OK\n", true, true},
+      {"OK\r\n", true, true},
+      {"\nOK\r", true, true},
+      {"E\rOK\r", true, true},               // its own echo first
+      {"F=32F0AA49\r\nOK\r\n", true, true},  // the echo of a frequency command
+      {"power up\r\n\r\nOK\n", true, true},  // noise and an empty line
+      {" \tOK\0\r"s, true, true},            // blanks and a NUL around it
+      {"\0\0OK\n"s, true, true},
+      {"ERR\r", true, false},
+      {"E\rERROR 3\n", true, false},
+      {"", false, false},
+      {"OK", false, false},  // not ended yet
+      {"NOK\r", false, false},
+      {"xOK\r", false, false},
+      {"O K\r", false, false},
+      {"ok\r", false, false},
+      {"R=1Hz F=0000000000000000\r", false, false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(replyComplete(c.bytes), c.whole) << printableBytes(c.bytes, 99);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(printableBytes(c.bytes, 99));
+    EXPECT_EQ(okReplyEnded(c.bytes), c.ended);
+    if (c.ended) {
+      EXPECT_EQ(replyConfirmed(c.bytes), c.confirmed);
+      EXPECT_EQ(replyRefused(c.bytes), !c.confirmed);
+    }
+  }
+}
+
+// A status reply is over at the OK after the status line: an OK before it
+// (or lines without one) does not end it, a refusal does.
+TEST(UnitReply, StatusReplyEndsAtTheOkAfterTheStatusLine) {
+  struct Case {
+    std::string bytes;
+    bool ended;
+  };
+  const Case cases[] = {
+      {"R=1Hz F=0000000000000000\rOK\r", true},
+      {"OK\r50255055.760840Hz F=2ABB5046B34A2E00\nOK\n", true},
+      {"R=1Hz F=0\rOK\r", true},  // ended; parseStatusReply refuses it
+      {"S\rERR\r", true},
+      {"OK\r", false},
+      {"S\r", false},
+      {"S\rOK\r", false},
+      {"junk\rOK\r", false},
+      {"R=1Hz F=0000000000000000\r", false},
+      {"R=1Hz F=0000000000000000\rOK", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(statusReplyEnded(c.bytes), c.ended) << printableBytes(c.bytes, 99);
+  }
 }
 
 TEST(UnitReply, StatusFigures) {
@@ -52,29 +91,38 @@ TEST(UnitReply, StatusFigures) {
 TEST(UnitReply, StatusLineForms) {
   struct Case {
     std::string bytes;
-    const char* fText;  // nullptr: the reply does not parse
+    const char* refHz;  // nullptr: the reply does not parse
+    const char* fText;
   };
   const Case cases[] = {
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", "2ABB4D86A0B1C2D3"},
-      {"R=50255055Hz F=2abb4d86a0b1c2d3\r\nOK\r", "2ABB4D86A0B1C2D3"},  // CR LF, lower case
-      {"R=50255055Hz \t F=0000000000000000\rOK\r", "0000000000000000"},
-      {"\nR=1Hz F=FFFFFFFFFFFFFFFF\r\n\r\nOK\r", "FFFFFFFFFFFFFFFF"},  // empty lines pass
-      {"R=50255055HzF=2ABB4D86A0B1C2D3\rOK\r", nullptr},               // no blank
-      {"R=50255055Hz F=2ABB4D86A0B1C2D\rOK\r", nullptr},               // 15 digits
-      {"R=50255055Hz F=2ABB4D86A0B1C2D34\rOK\r", nullptr},             // 17 digits
-      {"R=50255055Hz F=2ABB4D86A0B1C2DG\rOK\r", nullptr},
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3 \rOK\r", nullptr},
-      {"R=50255055 Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
-      {"R=Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
-      {"R=50.2MHz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
-      {"R=123456789012Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},  // beyond 10 digits
-      {" R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},
-      {"F=2ABB4D86A0B1C2D3 R=50255055Hz\rOK\r", nullptr},
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\r", nullptr},  // no OK
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rERR\r", nullptr},
-      {"S\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr},  // a line too many
-      {"OK\r", nullptr},
-      {"R=50255055Hz F=2ABB4D86A0B1C2D3\0\rOK\r"s, nullptr},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", "50255055", "2ABB4D86A0B1C2D3"},
+      {"R=50255055Hz F=2abb4d86a0b1c2d3\r\nOK\r", "50255055", "2ABB4D86A0B1C2D3"},  // lower case
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\nOK\n", "50255055", "2ABB4D86A0B1C2D3"},    // LF alone
+      {"R=50255055Hz \t F=0000000000000000\rOK\r", "50255055", "0000000000000000"},
+      {"\nR=1Hz F=FFFFFFFFFFFFFFFF\r\n\r\nOK\r", "1", "FFFFFFFFFFFFFFFF"},  // empty lines pass
+      {"S\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r", "50255055", "2ABB4D86A0B1C2D3"},  // echo
+      {"\x1b[?noise\r\nS\r\nR=50255055Hz F=2ABB4D86A0B1C2D3\r\nOK\r\n", "50255055",
+       "2ABB4D86A0B1C2D3"},
+      // A unit answering without "R=", after an OK line.
+      {"OK\r\n50255055.760840Hz F=2ABB5046B34A2E00\r\nOK\r\n", "50255055.760840",
+       "2ABB5046B34A2E00"},
+      {" \0R= 50255055 Hz  F= 2ABB4D86A0B1C2D3 \0\rOK\r"s, "50255055", "2ABB4D86A0B1C2D3"},
+      {"R=50255055HzF=2ABB4D86A0B1C2D3\rOK\r", "50255055", "2ABB4D86A0B1C2D3"},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\rtrailing text\r", "50255055", "2ABB4D86A0B1C2D3"},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D\rOK\r", nullptr, nullptr},    // 15 digits
+      {"R=50255055Hz F=2ABB4D86A0B1C2D34\rOK\r", nullptr, nullptr},  // 17 digits
+      {"R=50255055Hz F=2ABB4D86A0B1C2DG\rOK\r", nullptr, nullptr},
+      {"R=50255055Hz F=2ABB4D86 A0B1C2D3\rOK\r", nullptr, nullptr},
+      {"R=Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr, nullptr},
+      {"R=50.2MHz F=2ABB4D86A0B1C2D3\rOK\r", nullptr, nullptr},
+      {"R=-5Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr, nullptr},
+      {"R=123456789012Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr, nullptr},  // beyond 10 digits
+      {"F=2ABB4D86A0B1C2D3 R=50255055Hz\rOK\r", nullptr, nullptr},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\r", nullptr, nullptr},  // no OK
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rERR\r", nullptr, nullptr},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\rOK", nullptr, nullptr},  // the OK line not ended
+      {"OK\r", nullptr, nullptr},
+      {"R=50255055Hz F=2ABB4D86A0B1C2D3\x01\rOK\r", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     const std::optional<UnitStatus> status = parseStatusReply(c.bytes);
@@ -83,6 +131,7 @@ TEST(UnitReply, StatusLineForms) {
       EXPECT_FALSE(status);
     } else {
       ASSERT_TRUE(status);
+      EXPECT_EQ(status->refHzText, c.refHz);
       EXPECT_EQ(status->fText, c.fText);
     }
   }

@@ -45,6 +45,16 @@ void AnsweringUnit::answerSave(std::string bytes) {
   saveAnswer_ = std::move(bytes);
 }
 
+void AnsweringUnit::answerFrequency(std::string bytes) {
+  std::lock_guard lock(mutex_);
+  frequencyAnswer_ = std::move(bytes);
+}
+
+void AnsweringUnit::delaySaveAnswer(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  saveDelay_ = delay;
+}
+
 void AnsweringUnit::floodOnCommand(std::string pattern) {
   std::lock_guard lock(mutex_);
   floodPattern_ = std::move(pattern);
@@ -82,12 +92,17 @@ int AnsweringUnit::opens() {
 }
 
 void AnsweringUnit::answer(const std::string& line) {
-  if (line != "S" && line != "E") return;  // commands such as F= get no answer
-  if (!floodPattern_.empty()) {
+  const bool frequency = line.starts_with("F=");
+  if (line != "S" && line != "E" && !frequency) return;
+  if (!floodPattern_.empty() && !frequency) {
     flooding_ = true;
     return;
   }
-  offer(masterFd_, line == "S" ? statusAnswer_ : saveAnswer_);
+  const std::string& bytes = frequency     ? frequencyAnswer_
+                             : line == "S" ? statusAnswer_
+                                           : saveAnswer_;
+  const auto delay = line == "E" ? saveDelay_ : std::chrono::milliseconds(0);
+  due_.push_back(Due{std::chrono::steady_clock::now() + delay, bytes});
 }
 
 void AnsweringUnit::serve() {
@@ -105,6 +120,11 @@ void AnsweringUnit::serve() {
          end = received.find('\r', lineStart_)) {
       answer(received.substr(lineStart_, end - lineStart_));
       lineStart_ = end + 1;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    while (!due_.empty() && due_.front().at <= now) {
+      offer(masterFd_, due_.front().bytes);
+      due_.erase(due_.begin());
     }
     if (flooding_) {
       std::string chunk;

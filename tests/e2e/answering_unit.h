@@ -1,17 +1,20 @@
 #pragma once
 
 // A fake unit that answers. On a FakeUnit port it answers each "S" CR it
-// receives with a status reply and each "E" CR with "OK" CR, as the unit
-// does, or with what a test sets instead: nothing, a reply cut short,
-// garbage, or a flood of bytes without end. A thread of its own reads the
+// receives with a status reply, and each "E" CR and frequency command with
+// "OK" CR, as the unit does, or with what a test sets instead: nothing, a
+// reply cut short, garbage, "ERR", a reply too late, or a flood of bytes
+// without end. A thread of its own reads the
 // line and answers, so the program under test can run to its end meanwhile.
 // Nothing here touches a real serial device.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_unit.h"
 
@@ -28,9 +31,12 @@ class AnsweringUnit {
   AnsweringUnit(const AnsweringUnit&) = delete;
   AnsweringUnit& operator=(const AnsweringUnit&) = delete;
 
-  // What "S" CR and "E" CR are answered with ("": nothing).
+  // What "S" CR, "E" CR and "F=..." CR are answered with ("": nothing).
   void answerStatus(std::string bytes);
   void answerSave(std::string bytes);
+  void answerFrequency(std::string bytes);
+  // The answer to "E" goes out this long after the command has arrived.
+  void delaySaveAnswer(std::chrono::milliseconds delay);
   // After the next "S" or "E", bytes without end instead of the answer.
   void floodOnCommand(std::string pattern);
   // The unit stops reading the line (until resume): what the program writes
@@ -63,6 +69,13 @@ class AnsweringUnit {
   std::string wire_;  // a copy of what the unit has received
   std::string statusAnswer_ = kStatusAnswer;
   std::string saveAnswer_ = kSaveAnswer;
+  std::string frequencyAnswer_ = kSaveAnswer;
+  std::chrono::milliseconds saveDelay_{0};
+  struct Due {
+    std::chrono::steady_clock::time_point at;
+    std::string bytes;
+  };
+  std::vector<Due> due_;  // answers waiting for their time
   std::string floodPattern_;
   bool flooding_ = false;
   bool paused_ = false;

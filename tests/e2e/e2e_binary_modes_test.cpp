@@ -134,10 +134,14 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
     const char* err;
   };
   const Case stops[] = {
-      {"no setup file", std::nullopt, "kova4: File not found\n"},
+      {"no setup file", std::nullopt,
+       "kova4: File not found\nkova4: ./KOVA.SET: No such file or directory\n"},
       {"an empty setup file", "", "kova4: Input past end of file\n"},
-      {"port 2, not on this machine", "2\r\n", "kova4: Device unavailable\n"},
-      {"port text 3", "3\r\n", "kova4: Bad file name\n"},
+      {"port 2, not on this machine", "2\r\n",
+       "kova4: Device unavailable\nkova4: COM2: no such port on this machine\n"},
+      {"port text 3", "3\r\n",
+       "kova4: Bad file name\nkova4: KOVA.SET: line 1 \"3\" names no port (1 is COM1, 2 is "
+       "COM2)\n"},
   };
   for (const Case& c : stops) {
     SCOPED_TRACE(c.name);
@@ -386,7 +390,7 @@ TEST_F(BinaryModes, ProbeWithoutAnAnswer) {
   result = run({"--probe"});
   EXPECT_EQ(result.exitCode(), 0);
   EXPECT_EQ(result.out, "protocol=text\n");
-  EXPECT_EQ(result.err, "kova4: reply to S not understood: \"ERR\\rOK\\r\" (7 bytes)\n");
+  EXPECT_EQ(result.err, "kova4: reply to S refused: \"ERR\\r\" (4 bytes)\n");
 }
 
 // ---- signals --------------------------------------------------------------

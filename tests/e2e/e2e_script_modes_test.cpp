@@ -10,11 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 
 constexpr const char* kStatusLines =
     "R=50255055.0000000\nF=2ABB4D86A0B1C2D3\nword=2ABB4D86\nfrequency=8388599.63\n";
@@ -88,6 +92,28 @@ class ScriptModes : public EndToEndFixture {
     return unit->wire();
   }
 
+  // Fills the paused unit's line with 'x' until it takes nothing, even after
+  // the kernel has had time to move what it holds into the unit's side of
+  // the buffer; returns how many bytes it took.
+  std::size_t fillLine() {
+    const int filler = ::open(unit->devicePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    for (int refusals = 0; filler >= 0 && refusals < 3;) {
+      const ssize_t taken = ::write(filler, block.data(), block.size());
+      if (taken > 0) {
+        filled += static_cast<std::size_t>(taken);
+        refusals = 0;
+      } else {
+        ++refusals;
+        ::usleep(50000);
+      }
+    }
+    if (filler >= 0) ::close(filler);
+    return filled;
+  }
+
   std::unique_ptr<AnsweringUnit> unit;
 };
 
@@ -100,7 +126,8 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
   };
   const Case cases[] = {
       {"10000000", "10000000 Hz  F=32F0AA49\n"},
-      {"", "0 Hz  F=00000000\n"},  // Enter alone
+      {"0", "0 Hz  F=00000000\n"},
+      {"#0", "0.00 Hz  F=00000000\n"},
       {"-1", "-1 Hz  F=FFFFFFAB\n"},
       {"0.5", ".5 Hz  F=0000002B\n"},  // as the sent-frequency box shows it
       {"21000000", "21000000 Hz  F=6AF9659A\n"},
@@ -126,10 +153,10 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
 // line give the same bytes on the wire, rejected entries none.
 TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
   const std::vector<std::string> entries = {
-      "",          "1",        "8388608",  "10000000", "21000000", "21000001", "-1",
-      "#2ABB4D86", "#",        "#0000FFFF", "#12G4",   " 1 0 0 ",  "0010000000", "&H10",
-      "1.5",       "1E3",      "1D3",      "#8000",    "0.0117",   "-25127552", "12#4",
-      "1e7",       "2.1E7",    "20999999.99", "-0",    ".",        "5%",        "#FFFFFFFF",
+      "0",         "1",     "8388608",     "10000000", "21000000", "21000001",   "-1",
+      "#2ABB4D86", "#0",    "#0000FFFF",   "#12G4",    " 1 0 0 ",  "0010000000", "&H10",
+      "1.5",       "1E3",   "1D3",         "#8000",    "0.0117",   "-25127552",  "12#4",
+      "1e7",       "2.1E7", "20999999.99", "-0",       "0.",       "5%",         "#FFFFFFFF",
   };
   writeSetup(kExampleSetupFile);
   std::vector<std::string> sendWire;
@@ -172,38 +199,173 @@ TEST_F(ScriptModes, BadValueIsReportedAndNothingIsSent) {
   EXPECT_EQ(unit->opens(), 0) << "the port is not even opened";
 }
 
+// A value forgotten, an entry without a digit, an option given twice: usage
+// errors before anything is opened, so no 0 Hz reaches the unit by accident.
+TEST_F(ScriptModes, ValuesThatAreNoValuesAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // what the usage error line holds
+  };
+  const Case cases[] = {
+      {{"--send", "--help"}, "option '--send' needs a value, not the option '--help'"},
+      {{"--send", "--status"}, "option '--send' needs a value, not the option '--status'"},
+      {{"--send", "--version"}, "option '--send' needs a value, not the option '--version'"},
+      {{"--send", "--save"}, "option '--send' needs a value, not the option '--save'"},
+      {{"--send", "1", "--port", "--save"},
+       "option '--port' needs a value, not the option '--save'"},
+      {{"--send", "1", "--setup", "--save"},
+       "option '--setup' needs a value, not the option '--save'"},
+      {{"--send="}, "--send '' holds no digit"},
+      {{"--send", ""}, "--send '' holds no digit"},  // "$UNSET"
+      {{"--send", "   "}, "--send '   ' holds no digit"},
+      {{"--send", "."}, "--send '.' holds no digit"},
+      {{"--send", "abc"}, "--send 'abc' holds no digit"},
+      {{"--send", "#"}, "--send '#' holds no digit"},
+      {{"--send", "#XYZ", "--save"}, "--send '#XYZ' holds no digit"},
+      {{"--send", "1", "--send", "2"}, "option '--send' given twice"},
+      {{"--send", "1", "--save", "--save"}, "option '--save' given twice"},
+      {{"--status", "--status"}, "option '--status' given twice"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    unit.reset();
+    const RunResult result = run(c.args);
+    EXPECT_EQ(result.exitCode(), 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("kova4: "s + c.error)) << result.err;
+    EXPECT_TRUE(result.err.ends_with(" (see kova4 --help)\n")) << result.err;
+    EXPECT_EQ(wireAfter(0), "");
+    EXPECT_EQ(unit->opens(), 0);
+  }
+  // Explicit zeros still send 0 Hz.
+  for (const char* zero : {"0", "#0", "--send=-0"}) {
+    unit.reset();
+    const RunResult result = run(zero[0] == '-' ? std::vector<std::string>{zero}
+                                                : std::vector<std::string>{"--send", zero});
+    EXPECT_EQ(result.exitCode(), 0) << zero << ": " << result.err;
+    EXPECT_EQ(wireAfter(11), "F=00000000\r") << zero;
+  }
+}
+
 TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
   struct Case {
     const char* name;
     std::optional<std::string_view> setup;  // none: no KOVA.SET
     std::vector<std::string> args;
     const char* message;
+    const char* detail;  // the line after the message: which file or device, and why
   };
   const Case cases[] = {
-      {"no setup file", std::nullopt, {"--send", "1"}, "File not found"},
-      {"--setup names nothing", kExampleSetupFile, {"--send", "1", "--setup", "absent.set"},
-       "File not found"},
-      {"--setup names a directory", kExampleSetupFile, {"--send", "1", "--setup", "."},
-       "Path/File access error"},
-      {"two values", "1\r\n8388608\r\n", {"--send", "1"}, "Input past end of file"},
-      {"LF line ends", "1\n8388608.0\n2ABB4D86\n", {"--send", "1"}, "Input past end of file"},
-      {"zero reference", "1\r\n0\r\n2ABB4D86\r\n", {"--send", "1"}, "Division by zero"},
-      {"zero word", "1\r\n8388608\r\n0\r\n", {"--send", "1"}, "Division by zero"},
-      {"port text 3", "3\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Bad file name"},
-      {"COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--send", "1"}, "Device unavailable"},
-      {"--port names nothing", kExampleSetupFile, {"--send", "1", "--port", "absent-port"},
-       "Device unavailable"},
-      {"--port names a file", kExampleSetupFile, {"--send", "1", "--port", "KOVA.SET"},
-       "Device unavailable"},
-      {"word out of range", kExampleSetupFile, {"--send", "-30000000"}, "Overflow"},
-      {"number too large", kExampleSetupFile, {"--send", "1E400"}, "Overflow"},
-      {"type mark", kExampleSetupFile, {"--send", "70000%"}, "Type mismatch"},
-      {"entry too long", kExampleSetupFile, {"--send", std::string(32767, '1')}, "Out of string space"},
-      {"status, no setup file", std::nullopt, {"--status"}, "File not found"},
-      {"status, COM2 missing", "2\r\n8388608.0\r\n2ABB4D86\r\n", {"--status"},
-       "Device unavailable"},
-      {"status, --port names nothing", std::nullopt, {"--status", "--port", "absent-port"},
-       "Device unavailable"},
+      {"no setup file",
+       std::nullopt,
+       {"--send", "1"},
+       "File not found",
+       "./KOVA.SET: No such file or directory"},
+      {"--setup names nothing",
+       kExampleSetupFile,
+       {"--send", "1", "--setup", "absent.set"},
+       "File not found",
+       "absent.set: No such file or directory"},
+      {"--setup names a directory",
+       kExampleSetupFile,
+       {"--send", "1", "--setup", "."},
+       "Path/File access error",
+       ".: not a regular file"},
+      {"two values",
+       "1\r\n8388608\r\n",
+       {"--send", "1"},
+       "Input past end of file",
+       "KOVA.SET: fewer than three values (line ends must be CR LF or CR)"},
+      {"LF line ends",
+       "1\n8388608.0\n2ABB4D86\n",
+       {"--send", "1"},
+       "Input past end of file",
+       "KOVA.SET: fewer than three values (line ends must be CR LF or CR)"},
+      {"zero reference",
+       "1\r\n0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Division by zero",
+       "KOVA.SET: a reference frequency or word of 0"},
+      {"zero word",
+       "1\r\n8388608\r\n0\r\n",
+       {"--send", "1"},
+       "Division by zero",
+       "KOVA.SET: a reference word of 0"},
+      {"port text 3",
+       "3\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Bad file name",
+       "KOVA.SET: line 1 \"3\" names no port (1 is COM1, 2 is COM2)"},
+      {"COM2 missing",
+       "2\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Device unavailable",
+       "COM2: no such port on this machine"},
+      {"--port names nothing",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "absent-port"},
+       "Device unavailable",
+       "absent-port: No such file or directory"},
+      {"--port names a file",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "KOVA.SET"},
+       "Device unavailable",
+       "KOVA.SET: not a terminal device (Inappropriate ioctl for device)"},
+      {"--port names no terminal",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "/dev/null"},
+       "Device unavailable",
+       "/dev/null: not a terminal device (Inappropriate ioctl for device)"},
+      // A new pseudo-terminal that nobody holds the other side of.
+      {"--port /dev/ptmx",
+       kExampleSetupFile,
+       {"--send", "1", "--port", "/dev/ptmx"},
+       "Device unavailable",
+       "/dev/ptmx: a pseudo-terminal master, not a serial port"},
+      {"word out of range",
+       kExampleSetupFile,
+       {"--send", "-30000000"},
+       "Overflow",
+       "the entry \"-30000000\": its word is outside the signed 32-bit range, or the number is "
+       "too large"},
+      {"number too large",
+       kExampleSetupFile,
+       {"--send", "1E400"},
+       "Overflow",
+       "the entry \"1E400\": its word is outside the signed 32-bit range, or the number is too "
+       "large"},
+      {"type mark",
+       kExampleSetupFile,
+       {"--send", "70000%"},
+       "Type mismatch",
+       "the entry \"70000%\": a type mark its number does not satisfy"},
+      {"entry too long",
+       kExampleSetupFile,
+       {"--send", std::string(32767, '1')},
+       "Out of string space",
+       "the entry \"111111111111111111111111111111111111111111111111111111111111\"...: longer "
+       "than the entry line holds"},
+      {"status, no setup file",
+       std::nullopt,
+       {"--status"},
+       "File not found",
+       "./KOVA.SET: No such file or directory"},
+      {"status, COM2 missing",
+       "2\r\n8388608.0\r\n2ABB4D86\r\n",
+       {"--status"},
+       "Device unavailable",
+       "COM2: no such port on this machine"},
+      {"status, --port names nothing",
+       std::nullopt,
+       {"--status", "--port", "absent-port"},
+       "Device unavailable",
+       "absent-port: No such file or directory"},
+      {"status, --port /dev/ptmx",
+       std::nullopt,
+       {"--status", "--port", "/dev/ptmx"},
+       "Device unavailable",
+       "/dev/ptmx: a pseudo-terminal master, not a serial port"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +375,7 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     const RunResult result = run(c.args);
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "kova4: "s + c.message + "\n");
+    EXPECT_EQ(result.err, "kova4: "s + c.message + "\nkova4: " + c.detail + "\n");
     EXPECT_EQ(wireAfter(0), "");
   }
 }
@@ -228,7 +390,9 @@ TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
        {std::vector<std::string>{"--send", "1"}, std::vector<std::string>{"--status"}}) {
     const RunResult result = run(args);
     EXPECT_EQ(result.exitCode(), 3) << args[0];
-    EXPECT_EQ(result.err, "kova4: Permission denied\n") << args[0];
+    EXPECT_EQ(result.err, "kova4: Permission denied\nkova4: " + unit->devicePath() +
+                              ": Resource temporarily unavailable (another program holds it)\n")
+        << args[0];
   }
   ::close(other);
   EXPECT_EQ(wireAfter(0), "");
@@ -275,54 +439,123 @@ TEST_F(ScriptModes, NoTerminalAndClosedStreams) {
 
 // ---- --save ---------------------------------------------------------------
 
-TEST_F(ScriptModes, SaveSendsEAfterTheCommandAndWaitsForOk) {
-  writeSetup(kExampleSetupFile);
-  const RunResult result = run({"--send", "10000000", "--save"});
-  EXPECT_EQ(result.exitCode(), 0) << result.err;
-  EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\nsaved in the unit\n");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(wireAfter(13), "F=32F0AA49\rE\r");
-}
-
-TEST_F(ScriptModes, SaveWithoutOkIsAStopButTheCommandWasSent) {
+// F= first, its OK awaited; only then E and the OK of that.
+TEST_F(ScriptModes, SaveSendsEOnlyAfterTheUnitConfirmedTheCommand) {
   struct Case {
     const char* name;
-    std::string answer;
-    const char* err;
+    std::string frequencyAnswer;
+    std::string saveAnswer;
   };
   const Case cases[] = {
-      {"silent", "", "kova4: no reply to E within 2 s\n"},
-      {"cut short", "O", "kova4: reply to E cut short (no OK within 2 s): \"O\" (1 bytes)\n"},
-      {"other words", "ERR\r",
-       "kova4: reply to E cut short (no OK within 2 s): \"ERR\\r\" (4 bytes)\n"},
+      {"as the unit answers", "OK\r", "OK\r"},
+      {"echo and CR LF", "F=32F0AA49\r\nOK\r\n", "E\r\nOK\r\n"},
+      {"LF alone, blanks, text after OK", " OK \n", "\0OK\nready\n"s},
   };
   writeSetup(kExampleSetupFile);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     unit.reset();
-    answering().answerSave(c.answer);
+    answering().answerFrequency(c.frequencyAnswer);
+    unit->answerSave(c.saveAnswer);
+    const RunResult result = run({"--send", "10000000", "--save"});
+    EXPECT_EQ(result.exitCode(), 0) << result.err;
+    EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\nsaved in the unit\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(wireAfter(13), "F=32F0AA49\rE\r");
+  }
+}
+
+// Anything but OK to F= or to E: the frequency was sent, it is not saved,
+// and what arrived is shown. Without OK to F=, E is not even sent.
+TEST_F(ScriptModes, SaveWithoutBothOksIsNotSaved) {
+  struct Case {
+    const char* name;
+    std::string frequencyAnswer;
+    std::string saveAnswer;
+    std::chrono::milliseconds saveDelay;
+    std::string wire;
+    const char* err;  // before the closing line
+  };
+  const Case cases[] = {
+      {"F= unanswered", "", "OK\r", 0ms, "F=32F0AA49\r",
+       "kova4: no reply to F=32F0AA49 within 2 s\n"},
+      {"F= refused", "ERR\r", "OK\r", 0ms, "F=32F0AA49\r",
+       "kova4: reply to F=32F0AA49 refused: \"ERR\\r\" (4 bytes)\n"},
+      {"E unanswered", "OK\r", "", 0ms, "F=32F0AA49\rE\r", "kova4: no reply to E within 2 s\n"},
+      {"E cut short", "OK\r", "O", 0ms, "F=32F0AA49\rE\r",
+       "kova4: reply to E cut short (no OK within 2 s): \"O\" (1 bytes)\n"},
+      {"E refused", "OK\r", "E\r\nERR\r\n", 0ms, "F=32F0AA49\rE\r",
+       "kova4: reply to E refused: \"E\\r\\nERR\\r\" (7 bytes)\n"},
+      {"E answered too late", "OK\r", "OK\r", 2500ms, "F=32F0AA49\rE\r",
+       "kova4: no reply to E within 2 s\n"},
+      {"E flooded", "OK\r", std::string(600, 'z'), 0ms, "F=32F0AA49\rE\r", nullptr},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unit.reset();
+    answering().answerFrequency(c.frequencyAnswer);
+    unit->answerSave(c.saveAnswer);
+    unit->delaySaveAnswer(c.saveDelay);
     const RunResult result = run({"--send", "10000000", "--save"});
     EXPECT_EQ(result.exitCode(), 3);
-    EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n");
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(wireAfter(13), "F=32F0AA49\rE\r");
+    EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n") << "sent, whatever came of the save";
+    const std::string closing = "kova4: the frequency was sent but not saved in the unit\n";
+    if (c.err != nullptr) {
+      EXPECT_EQ(result.err, c.err + closing);
+    } else {
+      EXPECT_TRUE(result.err.starts_with("kova4: reply to E too long (no OK in 512 bytes): \"zzz"))
+          << result.err;
+      EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n" + closing)) << result.err;
+    }
+    EXPECT_EQ(wireAfter(c.wire.size()), c.wire);
   }
 }
 
 // ---- --status -------------------------------------------------------------
 
-TEST_F(ScriptModes, StatusPrintsTheFiguresOfTheReply) {
+// Every reply form units are known to send, and the ones that stay refused,
+// through the whole program: exit status, standard output, standard error.
+TEST_F(ScriptModes, StatusRepliesAsUnitsSendThem) {
   struct Case {
     const char* name;
     std::string answer;
-    const char* out;
+    const char* out;  // nullptr: refused, exit 3 and `err`
+    const char* err;
   };
+  const char* const lines50255055 =
+      "R=50255055\nF=2ABB4D86A0B1C2D3\nword=2ABB4D86\nfrequency=8388599.63\n";
   const Case cases[] = {
-      {"as the unit answers", kStatusAnswer, kStatusLines},
+      {"as the unit answers", kStatusAnswer, kStatusLines, ""},
       {"CR LF line ends, lower-case digits", "R=50255055Hz F=32f0aa4900000000\r\nOK\r\n",
-       "R=50255055\nF=32F0AA4900000000\nword=32F0AA49\nfrequency=9999990.02\n"},
+       "R=50255055\nF=32F0AA4900000000\nword=32F0AA49\nfrequency=9999990.02\n", ""},
+      {"LF line ends", "R=50255055Hz F=2ABB4D86A0B1C2D3\nOK\n", lines50255055, ""},
+      {"its own echo first", "S\r\nR=50255055Hz F=2ABB4D86A0B1C2D3\r\nOK\r\n", lines50255055, ""},
+      {"power-up noise first", "\x1b\x7fpower up\r\n\r\nS\rR=50255055Hz F=2ABB4D86A0B1C2D3\rOK\r",
+       lines50255055, ""},
+      {"blanks and NULs", "\0 R=50255055Hz\t F=2ABB4D86A0B1C2D3 \0\r\0OK\0\r"s, lines50255055, ""},
+      {"text after OK", "R=50255055Hz F=2ABB4D86A0B1C2D3\rOK\rready\r", lines50255055, ""},
+      {"without R=, after an OK line", "OK\r\n50255055.760840Hz F=2ABB5046B34A2E00\r\nOK\r\n",
+       "R=50255055.760840\nF=2ABB5046B34A2E00\nword=2ABB5046\nfrequency=8388607.99\n", ""},
       {"word 0", "R=50255055Hz F=0000000000000000\rOK\r",
-       "R=50255055\nF=0000000000000000\nword=00000000\nfrequency=0.00\n"},
+       "R=50255055\nF=0000000000000000\nword=00000000\nfrequency=0.00\n", ""},
+      {"silent", "", nullptr, "kova4: no reply to S within 2 s\n"},
+      {"cut short", "R=50255055Hz F=2ABB", nullptr,
+       "kova4: reply to S cut short (no status line and OK within 2 s): \"R=50255055Hz F=2ABB\" "
+       "(19 bytes)\n"},
+      {"status line without OK", "R=50255055Hz F=2ABB4D86A0B1C2D3\r", nullptr,
+       "kova4: reply to S cut short (no status line and OK within 2 s): "
+       "\"R=50255055Hz F=2ABB4D86A0B1C2D3\\r\" (32 bytes)\n"},
+      {"OK without a status line", "S\rOK\r", nullptr,
+       "kova4: reply to S cut short (no status line and OK within 2 s): \"S\\rOK\\r\" (5 bytes)\n"},
+      {"refused", "S\rERR\r", nullptr, "kova4: reply to S refused: \"S\\rERR\\r\" (6 bytes)\n"},
+      {"F too short", "R=50255055Hz F=2ABB4D86\rOK\r", nullptr,
+       "kova4: reply to S not understood: \"R=50255055Hz F=2ABB4D86\\rOK\\r\" (27 bytes)\n"},
+      {"R not decimal", "R=5.0E7Hz F=2ABB4D86A0B1C2D3\rOK\r", nullptr,
+       "kova4: reply to S not understood: \"R=5.0E7Hz F=2ABB4D86A0B1C2D3\\rOK\\r\" (32 bytes)\n"},
+      {"garbage in F", "R=50255055Hz F=2ABB4D86\x1b[2J0B1C2D3\rOK\r", nullptr,
+       "kova4: reply to S not understood: \"R=50255055Hz F=2ABB4D86\\x1B[2J0B1C2D3\\rOK\\r\" (38 "
+       "bytes)\n"},
   };
   writeSetup(kExampleSetupFile);
   for (const Case& c : cases) {
@@ -330,9 +563,10 @@ TEST_F(ScriptModes, StatusPrintsTheFiguresOfTheReply) {
     unit.reset();
     answering().answerStatus(c.answer);
     const RunResult result = run({"--status"});
-    EXPECT_EQ(result.exitCode(), 0) << result.err;
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitCode(), c.out != nullptr ? 0 : 3) << result.err;
+    EXPECT_EQ(result.out, c.out != nullptr ? c.out : "");
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(plainText(result.err)) << result.err;
     EXPECT_EQ(wireAfter(2), "S\r");
   }
 }
@@ -345,47 +579,21 @@ TEST_F(ScriptModes, StatusDiscardsWhatWasWaitingOnTheLine) {
   EXPECT_EQ(result.out, kStatusLines);
 }
 
-// No reply, a reply cut short, garbage, a flood: each ends within the time
-// limit or the byte limit, with what arrived shown as plain text.
-TEST_F(ScriptModes, StatusWithoutAGoodReply) {
-  struct Case {
-    const char* name;
-    std::string answer;
-    std::string flood;  // instead of the answer, bytes without end
-    const char* err;    // nullptr: only checked to be plain text
-  };
+// A flood ends at the byte limit, with what arrived shown as plain text.
+TEST_F(ScriptModes, StatusFloodedEndsAtTheByteLimit) {
   std::string everyByte;
   for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
-  const Case cases[] = {
-      {"silent", "", "", "kova4: no reply to S within 2 s\n"},
-      {"cut short", "R=50255055Hz F=2ABB", "",
-       "kova4: reply to S cut short (no OK within 2 s): \"R=50255055Hz F=2ABB\" (19 bytes)\n"},
-      {"status line without OK", "R=50255055Hz F=2ABB4D86A0B1C2D3\r", "",
-       "kova4: reply to S cut short (no OK within 2 s): "
-       "\"R=50255055Hz F=2ABB4D86A0B1C2D3\\r\" (32 bytes)\n"},
-      {"garbage, then OK", "\x1b[2J\x07hello\x7f\xff\rOK\r", "",
-       "kova4: reply to S not understood: \"\\x1B[2J\\x07hello\\x7F\\xFF\\rOK\\r\" (16 bytes)\n"},
-      {"F too short", "R=50255055Hz F=2ABB4D86\rOK\r", "",
-       "kova4: reply to S not understood: \"R=50255055Hz F=2ABB4D86\\rOK\\r\" (27 bytes)\n"},
-      {"flood of text", "", "R=", nullptr},
-      {"flood of every byte", "", everyByte, nullptr},
-  };
   writeSetup(kExampleSetupFile);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const std::string& flood : {"R="s, everyByte}) {
     unit.reset();
-    answering().answerStatus(c.answer);
-    if (!c.flood.empty()) unit->floodOnCommand(c.flood);
+    answering().floodOnCommand(flood);
     const RunResult result = run({"--status"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    if (c.err != nullptr) {
-      EXPECT_EQ(result.err, c.err);
-    } else {
-      EXPECT_TRUE(result.err.starts_with("kova4: reply to S too long (no OK in 512 bytes): \""))
-          << result.err;
-      EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n")) << result.err;
-    }
+    EXPECT_TRUE(result.err.starts_with(
+        "kova4: reply to S too long (no status line and OK in 512 bytes): \""))
+        << result.err;
+    EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n")) << result.err;
     EXPECT_TRUE(plainText(result.err)) << result.err;
     EXPECT_EQ(wireAfter(2), "S\r");
   }
@@ -393,19 +601,22 @@ TEST_F(ScriptModes, StatusWithoutAGoodReply) {
 
 // ---- signals --------------------------------------------------------------
 
-// SIGTERM while --save waits for OK, SIGINT while --status waits for its
-// reply: the commands went out whole, the program ends by the signal, and the
-// port's settings are as they were before it.
+// A signal while --save waits for the OK of E, or --status for its reply:
+// the commands went out whole, the program ends by the signal, the line of
+// the command sent is on standard output, and the port's settings are as
+// they were before it.
 TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
   struct Case {
     int signal;
     std::vector<std::string> args;
     std::string wire;
+    std::string out;  // what a script still learns
   };
   const Case cases[] = {
-      {SIGTERM, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r"},
-      {SIGINT, {"--status"}, "S\r"},
-      {SIGHUP, {"--status"}, "S\r"},
+      {SIGTERM, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r", "10000000 Hz  F=32F0AA49\n"},
+      {SIGINT, {"--send", "10000000", "--save"}, "F=32F0AA49\rE\r", "10000000 Hz  F=32F0AA49\n"},
+      {SIGINT, {"--status"}, "S\r", ""},
+      {SIGHUP, {"--status"}, "S\r", ""},
   };
   writeSetup(kExampleSetupFile);
   for (const Case& c : cases) {
@@ -419,9 +630,75 @@ TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
     process->signal(c.signal);
     const RunResult result = process->finish();
     EXPECT_EQ(result.endSignal(), c.signal) << result.status << " " << result.err;
+    EXPECT_EQ(result.out, c.out) << "the unit was changed: the script must know";
     EXPECT_EQ(unit->wire(), c.wire);
     EXPECT_TRUE(LineModes(unit->masterFd()) == before) << "the port's settings were not restored";
   }
+}
+
+// SIGINT, SIGTERM or SIGHUP at a random moment of --send, from before the
+// handlers are in place to after the last byte has left: every run ends by
+// its signal, and the unit has the whole command or nothing. Standard output
+// starts full, so a run cannot end before its signal arrives: its result
+// line waits until the test reads, which it does only after the signal.
+// That line is there exactly when the command went out.
+TEST_F(ScriptModes, SignalAtAnyMomentOfSendEndsItWithWholeCommandsOnly) {
+  constexpr int kRuns = 60;
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> delayUs(0, 6000);
+  writeSetup(kExampleSetupFile);
+  int sent = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const int sig = signals[i % 3];
+    SCOPED_TRACE("run " + std::to_string(i) + ", signal " + std::to_string(sig));
+    unit.reset();
+    answering();
+    RunOptions options;
+    options.out = Stdout::kFullPipe;
+    ProgramRun process(KOVA_E2E_BINARY, {"--send", "10000000"}, directory_.string(), options);
+    ::usleep(static_cast<useconds_t>(delayUs(random)));
+    process.signal(sig);
+    const RunResult result = process.finish();
+    EXPECT_EQ(result.endSignal(), sig) << result.status << " " << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string wire = wireAfter(result.out.empty() ? 0 : 11);
+    if (result.out.empty()) {
+      EXPECT_EQ(wire, "") << "sent, but its line is missing";
+    } else {
+      EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n");
+      EXPECT_EQ(wire, "F=32F0AA49\r");
+      ++sent;
+    }
+  }
+  std::printf("[ info ] %d of %d runs had sent the command when the signal ended them\n", sent,
+              kRuns);
+}
+
+// A port that takes no byte (a unit that stopped reading, its buffer full):
+// --send gives up after 2 s with exit 3, naming the device, and nothing of
+// the command is left to go out later.
+TEST_F(ScriptModes, StuckPortStopsTheSendInBoundedTime) {
+  writeSetup(kExampleSetupFile);
+  answering().pause();
+  const std::size_t filled = fillLine();
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult result = run({"--send", "10000000"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "kova4: Device unavailable\nkova4: " + unit->devicePath() +
+                            ": took no byte for 2 s (output stuck: flow control, or an adapter "
+                            "that hangs)\n");
+  EXPECT_GE(took, 1900ms);
+  EXPECT_LT(took, 15s);
+
+  unit->resume();
+  unit->waitWire(filled, 2000);
+  unit->waitWire(filled + 1, 200);
+  const std::string wire = unit->wire();
+  EXPECT_EQ(wire.find_first_not_of('x'), std::string::npos)
+      << "bytes of the command reached the line: " << wire.substr(wire.find_first_not_of('x'));
 }
 
 // A line that takes no byte (its buffer full, a unit that stopped reading):
@@ -429,23 +706,7 @@ TEST_F(ScriptModes, SignalWhileWaitingForTheReplyRestoresThePort) {
 TEST_F(ScriptModes, SignalWhileTheLineIsFullSendsNoHalfCommand) {
   writeSetup(kExampleSetupFile);
   answering().pause();
-  const int filler = ::open(unit->devicePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(filler, 0);
-  // Filled once the line takes nothing even after the kernel has had time to
-  // move what it holds into the unit's side of the buffer.
-  const std::string block(4096, 'x');
-  std::size_t filled = 0;
-  for (int refusals = 0; refusals < 3;) {
-    const ssize_t taken = ::write(filler, block.data(), block.size());
-    if (taken > 0) {
-      filled += static_cast<std::size_t>(taken);
-      refusals = 0;
-    } else {
-      ++refusals;
-      ::usleep(50000);
-    }
-  }
-  ::close(filler);
+  const std::size_t filled = fillLine();
   const LineModes before(unit->masterFd());
 
   std::unique_ptr<ProgramRun> process = startScript({"--send", "10000000"});

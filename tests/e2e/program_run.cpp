@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
@@ -39,6 +40,15 @@ ProgramRun::ProgramRun(const std::string& binary, const std::vector<std::string>
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  if (options.out == Stdout::kFullPipe) {
+    const int flags = ::fcntl(outPipe[1], F_GETFL);
+    ::fcntl(outPipe[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, '#');
+    for (ssize_t taken = 0; taken >= 0; taken = ::write(outPipe[1], block.data(), block.size())) {
+      prefilled_ += static_cast<std::size_t>(taken);
+    }
+    ::fcntl(outPipe[1], F_SETFL, flags);
+  }
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();  // a new session has no controlling terminal
@@ -49,7 +59,7 @@ ProgramRun::ProgramRun(const std::string& binary, const std::vector<std::string>
     } else {
       ::close(STDIN_FILENO);
     }
-    if (options.out == Stdout::kPipe) {
+    if (options.out != Stdout::kClosed) {
       ::dup2(outPipe[1], STDOUT_FILENO);
     } else {
       ::close(STDOUT_FILENO);
@@ -106,6 +116,7 @@ RunResult ProgramRun::finish() {
   }
   ::waitpid(pid_, &result.status, 0);
   pid_ = -1;
+  result.out.erase(0, std::min(prefilled_, result.out.size()));
   return result;
 }
 

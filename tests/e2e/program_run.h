@@ -25,7 +25,10 @@ struct RunResult {
 };
 
 enum class Stdin { kClosed, kDevNull };
-enum class Stdout { kPipe, kClosed };
+// kFullPipe: a pipe already full when the program starts, so that its first
+// write to standard output waits until finish() reads; what was there
+// before is not in RunResult::out.
+enum class Stdout { kPipe, kClosed, kFullPipe };
 
 struct RunOptions {
   Stdin in = Stdin::kClosed;
@@ -53,6 +56,7 @@ class ProgramRun {
   pid_t pid_ = -1;
   int out_ = -1;
   int err_ = -1;
+  std::size_t prefilled_ = 0;  // bytes in the standard output pipe before the start
   std::chrono::steady_clock::time_point deadline_;
 };
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "link_fixture.h"
 #include "support/stop_capture.h"
@@ -171,6 +173,109 @@ TEST_F(SerialFault, BreakWhileTheQueueIsFullSendsNothingOfTheLine) {
   EXPECT_EQ(kernel->written, "F=00000001\r");
   kernel->queued = 0;
   link.close();
+}
+
+// A port that takes the first five bytes and then nothing, ever: its queue
+// full and never emptying, as with flow control held or a hung adapter.
+class TakesFiveThenNothing final : public test::RecordingPlatform {
+ public:
+  long writeSome(int, const void* data, std::size_t size) override {
+    record("writeSome");
+    if (!written.empty()) return -EAGAIN;
+    const std::size_t taken = std::min<std::size_t>(size, 5);
+    written.append(static_cast<const char*>(data), taken);
+    return static_cast<long>(taken);
+  }
+  int waitWritable(int, int timeoutMs) override {
+    record("waitWritable");
+    if (written.empty()) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return 0;
+  }
+  int outputQueued(int) override { return static_cast<int>(written.size()); }
+};
+
+// Under a stall limit a send that the port stops taking ends in bounded time
+// with a stop naming the device, and its half is thrown away at close
+// instead of going out into whatever the unit gets next.
+TEST_F(SerialFault, StalledSendStopsAndItsHalfIsDiscarded) {
+  auto stuck = std::make_shared<TakesFiveThenNothing>();
+  SerialLink link(ports_.table(), breakKey.check(), stuck);
+  link.open("1");
+  link.setStallLimit(std::chrono::milliseconds(200));
+  const Clock::time_point start = Clock::now();
+  const std::optional<FatalStop> stop = stopRaisedBy([&] { link.writeLine("F=2ABB4D86"); });
+  const double seconds = secondsSince(start);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(*stop, ErrorCode::kDeviceUnavailable);
+  EXPECT_TRUE(
+      stop->detail().ends_with("/ttyS0: took no byte for 200 ms (output stuck: flow "
+                               "control, or an adapter that hangs)"))
+      << stop->detail();
+  EXPECT_GE(seconds, 0.2);
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_GT(breakKey.checks, 1) << "the wait looks for a break on each pass";
+  EXPECT_EQ(stuck->written, "F=2AB");
+
+  stuck->calls.clear();
+  link.close();
+  EXPECT_FALSE(link.isOpen());
+  const int discarded = stuck->indexOf("discardOutput");
+  EXPECT_GE(discarded, 0);
+  EXPECT_LT(discarded, stuck->indexOf("closeDevice"));
+  EXPECT_EQ(stuck->indexOf("setAttributesAfterDrain"), -1) << "TCSADRAIN would wait";
+  EXPECT_EQ(stuck->openDescriptors, 0);
+}
+
+// Without a stall limit (the full-screen program) the same port is waited
+// for until a break: the operator decides.
+TEST_F(SerialFault, WithoutAStallLimitTheWaitLastsUntilABreak) {
+  auto stuck = std::make_shared<TakesFiveThenNothing>();
+  SerialLink link(ports_.table(), breakKey.check(), stuck);
+  link.open("1");
+  breakKey.pressedAtCheck = breakKey.checks + 30;  // 30 waits of 50 ms: past any 1 s limit
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { link.writeLine("F=2ABB4D86"); })));
+  link.close();
+}
+
+// waitSent: the queue polled until empty, then the driver's own wait; a
+// queue that stops shrinking is a stall, a signal ends the driver's wait.
+TEST_F(SerialFault, WaitSentWaitsForTheQueueThenTheDriver) {
+  serial.open("1");
+  serial.setStallLimit(std::chrono::milliseconds(200));
+  serial.writeLine("F=2ABB4D86");
+  platform->calls.clear();
+  platform->queueAnswers = {11, 6, 0};
+  serial.waitSent();
+  const std::vector<std::string> order = {"outputQueued", "outputQueued", "outputQueued",
+                                          "waitSent"};
+  EXPECT_EQ(platform->calls, order);
+
+  serial.writeLine("F=2ABB4D86");
+  platform->queueAnswers = {11, 11};  // never shrinks
+  const std::optional<FatalStop> stall = stopRaisedBy([&] { serial.waitSent(); });
+  ASSERT_TRUE(stall);
+  EXPECT_EQ(*stall, ErrorCode::kDeviceUnavailable);
+  EXPECT_NE(stall->detail().find("took no byte for 200 ms"), std::string::npos) << stall->detail();
+  platform->queueAnswers = {0};
+  platform->calls.clear();
+  serial.close();
+  EXPECT_GE(platform->indexOf("discardOutput"), 0);
+}
+
+TEST_F(SerialFault, ASignalEndsTheDriversWaitForTheLastByte) {
+  serial.open("1");
+  serial.writeLine("F=2ABB4D86");
+  platform->queueAnswers = {0};
+  platform->failures["waitSent"] = EINTR;  // as tcdrain answers a handled signal
+  platform->onCall = [&](const std::string& call) {
+    if (call == "waitSent" && platform->countOf("waitSent") == 3) breakKey.pending = true;
+  };
+  ASSERT_TRUE(isBreakStop(stopRaisedBy([&] { serial.waitSent(); })));
+  EXPECT_EQ(platform->countOf("waitSent"), 3) << "a wait that a signal ended is taken up again";
+  platform->failures.clear();
+  platform->onCall = nullptr;
+  serial.close();
 }
 
 TEST_F(SerialFault, CloseWaitsForQueuedBytesCheckingForABreakOnEachPass) {

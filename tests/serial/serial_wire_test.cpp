@@ -77,8 +77,10 @@ TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {
   serial.open("1");
   const auto& calls = platform->calls;
   const std::vector<std::string> openOrder = {
-      "openDevice",       "checkTerminal", "lockExclusive", "setExclusive", "getAttributes",
-      "setAttributesNow", "getAttributes", "assertDtr",     "assertRts",    "discardInput"};
+      "openDevice",       "checkTerminal", "isPseudoTerminalMaster",
+      "lockExclusive",    "setExclusive",  "getAttributes",
+      "setAttributesNow", "getAttributes", "assertDtr",
+      "assertRts",        "discardInput"};
   EXPECT_EQ(calls, openOrder);
   EXPECT_EQ(breakKey.checks, 1) << "open checks for a break once, at its end";
 

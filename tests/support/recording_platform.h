@@ -34,6 +34,9 @@ class RecordingPlatform : public SerialPlatform {
 
   int openDevice(const std::string& path) override;
   int checkTerminal(int fd) override { return pass("checkTerminal", real_->checkTerminal(fd)); }
+  int isPseudoTerminalMaster(int fd) override {
+    return pass("isPseudoTerminalMaster", real_->isPseudoTerminalMaster(fd));
+  }
   int lockExclusive(int fd) override { return pass("lockExclusive", real_->lockExclusive(fd)); }
   int unlock(int fd) override { return pass("unlock", real_->unlock(fd)); }
   int setExclusive(int fd) override { return pass("setExclusive", real_->setExclusive(fd)); }
@@ -50,6 +53,7 @@ class RecordingPlatform : public SerialPlatform {
     return pass("waitWritable", real_->waitWritable(fd, timeoutMs));
   }
   int outputQueued(int fd) override;
+  int waitSent(int fd) override { return pass("waitSent", real_->waitSent(fd)); }
   long readSome(int fd, void* data, std::size_t size) override;
   int waitReadable(int fd, int timeoutMs) override {
     return pass("waitReadable", real_->waitReadable(fd, timeoutMs));
