@@ -81,6 +81,7 @@ class WindowsSerialPlatform final : public SerialPlatform {
     }
     return 0;
   }
+  int isPseudoTerminalMaster(int) override { return 0; }  // Windows has none
   // The open shared nothing: no other program can open the port meanwhile.
   int lockExclusive(int) override { return 0; }
   int unlock(int) override { return 0; }
@@ -155,6 +156,11 @@ class WindowsSerialPlatform final : public SerialPlatform {
     COMSTAT status{};
     if (!queues(fd, status)) return -EIO;
     return status.cbOutQue > INT_MAX ? INT_MAX : static_cast<int>(status.cbOutQue);
+  }
+  // FlushFileBuffers returns once the driver has sent every byte it holds.
+  int waitSent(int fd) override {
+    if (isPipe(fd)) return 0;  // what is written is with the reader
+    return ::FlushFileBuffers(handleOf(fd)) ? 0 : lastError();
   }
   long readSome(int fd, void* data, std::size_t size) override {
     DWORD got = 0;

@@ -10,7 +10,7 @@ left a port. Every line the program sends (up to CR) is answered with
 "R:S 9600 8N1 raw". When the command ends, the slave must be back at its
 starting settings (the program put them back on close).
 
-With --answer LINE=REPLY the unit answers LINE with REPLY instead
+With --answer "LINE -> REPLY" the unit answers LINE with REPLY instead
 (\r and \n in REPLY stand for CR and LF), as a unit answers S or E.
 
 The command runs in DIR, which holds a copy of --setup FILE as KOVA.SET
@@ -21,7 +21,7 @@ hold that text.
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
 Usage: pty_unit.py --work DIR [--setup FILE] [--expect LINE]... [--output-has TEXT]
-                   [--answer LINE=REPLY]... -- COMMAND [ARG...]
+                   [--answer "LINE -> REPLY"]... -- COMMAND [ARG...]
 """
 import argparse
 import os
@@ -130,7 +130,7 @@ def main():
     log = []
     answers = {}
     for entry in args.answer:
-        line, reply = entry.split("=", 1)
+        line, reply = entry.split(" -> ", 1)
         answers[line.encode()] = reply.replace("\\r", "\r").replace("\\n", "\n").encode()
     threading.Thread(target=answer, args=(master, slave, log, answers), daemon=True).start()
 
