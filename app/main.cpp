@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "app/binary_modes.h"
+#include "app/calibrate_modes.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
@@ -86,11 +87,17 @@ int runScript(const kova::Options& options) {
   kova::installScriptSignals();
   const kova::ScriptEnvironment environment{
       portTable(), ".",
-      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform()};
+      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform(),
+      [](std::string_view text) {
+        return kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
+      }};
   try {
     int status = 0;
     if (options.mode == kova::Mode::kProbe) {
       status = kova::runProbe(options, environment);
+    } else if (options.mode == kova::Mode::kCalibrate) {
+      status = options.binary ? kova::runBinaryCalibrate(options, environment)
+                              : kova::runCalibrate(options, environment);
     } else if (options.binary) {
       status = kova::runBinary(options, environment);
     } else {
@@ -241,6 +248,7 @@ int main(int argc, char** argv) {
     case kova::Mode::kOffset:
     case kova::Mode::kStore:
     case kova::Mode::kProbe:
+    case kova::Mode::kCalibrate:
       return runScript(options);
   }
   return kova::kExitUsage;  // not reached: every mode returns above

@@ -13,10 +13,11 @@
 namespace kova {
 
 enum class OptionGroup {
-  kFullScreen,  // only for the full-screen program
-  kGeneral,     // for both, and the options that only print
-  kScripts,     // the script modes, which need no terminal
-  kBinary,      // the 10 MHz units of the binary protocol
+  kFullScreen,   // only for the full-screen program
+  kGeneral,      // for both, and the options that only print
+  kScripts,      // the script modes, which need no terminal
+  kBinary,       // the 10 MHz units of the binary protocol
+  kCalibration,  // from a measured output to the corrected setting, both kinds
 };
 
 struct OptionRow {
@@ -85,7 +86,25 @@ inline constexpr std::array kOptionTable{
     OptionRow{"--nominal", "HZ", OptionGroup::kBinary,
               "The nominal output the hertz figures are for (default 10000000)."},
     OptionRow{"--force", "", OptionGroup::kBinary,
-              "Allow an offset beyond +-0.5 Hz at the nominal output."},
+              "Allow an offset beyond +-0.5 Hz at the nominal output; with --calibrate, a "
+              "measurement or a new offset beyond its guard."},
+    OptionRow{"--calibrate", "MEASURED", OptionGroup::kCalibration,
+              "A text unit: print the corrected setup file on standard output (lines 1 and 2 as "
+              "the file has them, line 3 the new word, CR LF) and the explanation on standard "
+              "error; KOVA.SET is never rewritten and no port is opened. With --binary: read the "
+              "offset and show the new one, held - round(y/scale); nothing is sent without "
+              "--apply. MEASURED is the output in hertz (8388607.9918, 10.0000001MHz), a "
+              "fractional error (-1.2e-10, -0.12ppb, 3ppt) or a phase drift of the output "
+              "against the reference (450ns/3600s: 450 ns ahead, so the output is high). A text "
+              "unit's measurement more than 10^-6 from what the setup file says is refused "
+              "without --force."},
+    OptionRow{"--word", "HEX", OptionGroup::kCalibration,
+              "With --calibrate: the word the text unit ran while it was measured, one to eight "
+              "hexadecimal digits (line 3 of the setup file by default)."},
+    OptionRow{"--apply", "", OptionGroup::kCalibration,
+              "With --binary --calibrate: set the new offset in the unit's RAM and read it back; "
+              "with --save as well, also write it into the EEPROM. An offset beyond +-0.5 Hz at "
+              "the nominal output only with --force."},
 };
 
 // The groups in the order they are shown, with their headings.
@@ -99,16 +118,21 @@ inline constexpr std::array kOptionGroups{
     OptionGroupHeading{OptionGroup::kGeneral, "The full-screen program and the scripts"},
     OptionGroupHeading{OptionGroup::kScripts, "Scripts (no terminal needed)"},
     OptionGroupHeading{OptionGroup::kBinary, "Scripts for the 10 MHz units of the binary protocol"},
+    OptionGroupHeading{OptionGroup::kCalibration, "Calibration, both kinds of unit"},
 };
 
 // Which options exclude which, as parseOptions decides it; shown after the
 // options, one sentence a row.
 inline constexpr auto kOptionRules = std::to_array<std::string_view>({
-    "--help, --version, --list-ports, --send, --status, --offset and --probe exclude each other.",
+    "--help, --version, --list-ports, --send, --status, --offset, --probe and --calibrate "
+    "exclude each other.",
     "--simulate goes with the full-screen program only: not with --port nor with a script mode.",
-    "--save goes with --send or --binary, --binary with --status, --offset or --save, and "
-    "--offset only with --binary.",
-    "--scale and --nominal go with --binary or --probe, --force only with --offset.",
+    "--save goes with --send or --binary, --binary with --status, --offset, --save or "
+    "--calibrate, and --offset only with --binary.",
+    "--scale and --nominal go with --binary or --probe, --force only with --offset or "
+    "--calibrate.",
+    "--word goes with --calibrate without --binary, which opens no port and takes no --port; "
+    "--apply with --binary --calibrate, and --save there only with --apply.",
 });
 
 }  // namespace kova

@@ -33,8 +33,8 @@ std::string checkBinaryOptions(Options& options) {
   if (options.binary) {
     if (options.mode == Mode::kScreen && options.save) options.mode = Mode::kStore;
     if (options.mode != Mode::kStatus && options.mode != Mode::kOffset &&
-        options.mode != Mode::kStore) {
-      return "--binary goes with --status, --offset or --save";
+        options.mode != Mode::kStore && options.mode != Mode::kCalibrate) {
+      return "--binary goes with --status, --offset, --save or --calibrate";
     }
     if (options.mode == Mode::kStatus && options.save) return "--save goes with --send or --binary";
   }
@@ -42,7 +42,27 @@ std::string checkBinaryOptions(Options& options) {
   const bool figures = options.binary || options.mode == Mode::kProbe;
   if (options.scale && !figures) return "--scale goes with --binary or --probe";
   if (options.nominal && !figures) return "--nominal goes with --binary or --probe";
-  if (options.force && options.mode != Mode::kOffset) return "--force goes with --offset";
+  if (options.force && options.mode != Mode::kOffset && options.mode != Mode::kCalibrate) {
+    return "--force goes with --offset or --calibrate";
+  }
+  return "";
+}
+
+// --calibrate and the options that go with it alone.
+std::string checkCalibrateOptions(const Options& options) {
+  const bool calibrate = options.mode == Mode::kCalibrate;
+  if (options.wordText && (!calibrate || options.binary)) {
+    return "--word goes with --calibrate, without --binary";
+  }
+  if (options.apply && (!calibrate || !options.binary)) return "--apply goes with --binary --calibrate";
+  if (calibrate && options.binary && options.save && !options.apply) {
+    return "--save with --binary --calibrate needs --apply";
+  }
+  if (calibrate && !options.binary && options.save) return "--save goes with --send or --binary";
+  // A text unit's calibration writes the corrected setup file and opens no port.
+  if (calibrate && !options.binary && options.port) {
+    return "--calibrate without --binary opens no port: --port does not go with it";
+  }
   return "";
 }
 
@@ -119,11 +139,21 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       options.nominal = std::string(*value);
     } else if (arg == "--force") {
       options.force = true;
+    } else if (arg == "--calibrate") {
+      modeFits = setMode(options, Mode::kCalibrate);
+      options.calibrateText = std::string(*value);
+    } else if (arg == "--word") {
+      options.wordText = std::string(*value);
+    } else if (arg == "--apply") {
+      options.apply = true;
     }
     if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
   }
   if (const std::string binaryError = checkBinaryOptions(options); !binaryError.empty()) {
     return fail(binaryError);
+  }
+  if (const std::string calibrateError = checkCalibrateOptions(options); !calibrateError.empty()) {
+    return fail(calibrateError);
   }
   if (options.save && options.mode != Mode::kSend && !options.binary) {
     return fail("--save goes with --send");

@@ -21,6 +21,7 @@ enum class Mode {
   kOffset,     // --binary --offset VALUE
   kStore,      // --binary --save: the offset the unit holds, stored
   kProbe,      // --probe
+  kCalibrate,  // --calibrate MEASURED, with or without --binary
 };
 
 struct Options {
@@ -35,7 +36,10 @@ struct Options {
   std::string offsetText;            // the VALUE of --offset
   std::optional<std::string> scale;  // --scale FRACTION: of the output, per count
   std::optional<std::string> nominal;  // --nominal HZ: the output the hertz figures are for
-  bool force = false;                // --force: beyond the +-0.5 Hz guard
+  bool force = false;                // --force: beyond the +-0.5 Hz guard (--calibrate: its guards)
+  std::string calibrateText;         // the MEASURED of --calibrate
+  std::optional<std::string> wordText;  // --word HEX: the word the text unit ran when measured
+  bool apply = false;                // --apply (--binary --calibrate): send the new offset
 };
 
 struct ParsedOptions {

@@ -39,6 +39,10 @@ struct ScriptEnvironment {
   std::function<void(std::string_view)> writeOut;  // standard output
   std::function<void(std::string_view)> writeErr;  // standard error
   std::shared_ptr<SerialPlatform> platform = systemSerialPlatform();
+  // Standard output for a result that must arrive whole, such as a file
+  // written through a redirection: false when it did not all go. Unset: as
+  // writeOut, taken to succeed.
+  std::function<bool(std::string_view)> writeOutWhole;
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the

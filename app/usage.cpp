@@ -19,17 +19,21 @@ first line.
 )";
 
 constexpr std::string_view kClosing = R"(
-Exit status of the script modes (--send, --status, --binary, --probe):
-  0  sent (and saved), status printed, or the protocol found
+Exit status of the script modes (--send, --status, --binary, --probe,
+--calibrate):
+  0  sent (and saved), status printed, the protocol found, or the
+     calibration shown (and applied)
   1  the entry is above 21000000 Hz: "BAD VALUE!", nothing sent
-  2  a usage error: nothing opened
+  2  a usage error: nothing opened; or a calibration refused (beyond its
+     guard, or a word or offset that does not fit): nothing sent or written
   3  a stop of the setup file, the port or the entry, as the full-screen
      program reports it ("kova4: File not found", "kova4: Permission
      denied", "kova4: Device unavailable", ...) and a line naming the file
      or device and why; a port that took no byte for 2 s; no reply or a
      bad reply from the unit within 2 s (what arrived is shown): with
      --save, sent but not saved; or an offset read back that differs from
-     the one sent
+     the one sent; or a standard output that did not take the whole
+     corrected setup file
 Messages go to standard error. SIGINT, SIGTERM or SIGHUP never cuts a
 command in half: the port is restored and the program ends by that signal.
 In the full-screen program SIGINT is Ctrl-Break, and SIGTERM or SIGHUP ends

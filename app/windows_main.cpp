@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/binary_modes.h"
+#include "app/calibrate_modes.h"
 #include "app/options.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
@@ -52,14 +53,28 @@ void writeStderr(std::string_view text) {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
+  const auto writeOutWhole = [](std::string_view text) {
+    return kova::writeAll(kStdout, text, [](long) { return false; });
+  };
   const kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
-      writeStdout,       writeStderr, kova::systemSerialPlatform()};
+      writeStdout,       writeStderr, kova::systemSerialPlatform(),
+      writeOutWhole};
   try {
-    if (options.mode == kova::Mode::kProbe) return kova::runProbe(options, environment);
-    if (options.binary) return kova::runBinary(options, environment);
-    return options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                             : kova::runStatus(options, environment);
+    int status = 0;
+    if (options.mode == kova::Mode::kProbe) {
+      status = kova::runProbe(options, environment);
+    } else if (options.mode == kova::Mode::kCalibrate) {
+      status = options.binary ? kova::runBinaryCalibrate(options, environment)
+                              : kova::runCalibrate(options, environment);
+    } else if (options.binary) {
+      status = kova::runBinary(options, environment);
+    } else {
+      status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
+                                                 : kova::runStatus(options, environment);
+    }
+    kova::endScriptSignals();  // an event after the mode's last check ends it all the same
+    return status;
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }
@@ -210,6 +225,7 @@ int main(int argc, char** argv) {
     case kova::Mode::kOffset:
     case kova::Mode::kStore:
     case kova::Mode::kProbe:
+    case kova::Mode::kCalibrate:
       return runScript(options);
   }
   return kova::kExitUsage;

@@ -52,4 +52,12 @@ void checkScriptSignals() {
   if (interrupted.exchange(false)) throw TerminationRequest{SIGINT};
 }
 
+// The handler goes: Ctrl-C, Ctrl-Break and a closed window end the program
+// at once from now on, as Windows ends a console program; one that came
+// since the last check is acted on here.
+void endScriptSignals() {
+  ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+  checkScriptSignals();
+}
+
 }  // namespace kova
