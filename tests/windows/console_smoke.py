@@ -34,8 +34,15 @@ def sealed():
                    for name in os.listdir("/dev"))
 
 
+# A tmux server of this run's own, kept by a session that only waits and
+# ended at the end: a server that ends with its last session could be gone
+# just as the next one starts.
+SOCKET = f"kova-smoke-{os.getpid()}"
+
+
 def tmux(*args, check=True):
-    return subprocess.run(["tmux", *args], check=check, capture_output=True, text=True).stdout
+    return subprocess.run(["tmux", "-L", SOCKET, *args], check=check, capture_output=True,
+                          text=True).stdout
 
 
 def screen(session):
@@ -136,7 +143,7 @@ def run_break(command, work):
         tmux("kill-session", "-t", session, check=False)
 
 
-def main():
+def smoke():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -210,6 +217,14 @@ def main():
     ok = ok and run_redirected(command, work)
     ok = ok and run_break(command, work)
     return 0 if ok else 1
+
+
+def main():
+    tmux("new-session", "-d", "-s", "keeper", "sleep 600")
+    try:
+        return smoke()
+    finally:
+        tmux("kill-server", check=False)
 
 
 if __name__ == "__main__":
