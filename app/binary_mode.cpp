@@ -23,8 +23,9 @@ Settings portSettings(const Options& options, const ScriptEnvironment& environme
   Settings settings;
   if (options.port) return settings;
   StreamSlot slot;
-  settings.portText = options.setup ? readSetupPortAt(slot, *options.setup)
-                                    : readSetupPort(slot, environment.setupDirectory);
+  settings.portText =
+      options.setup ? readSetupPortAt(slot, *options.setup, environment.checkBreak)
+                    : readSetupPort(slot, environment.setupDirectory, environment.checkBreak);
   slot.close();
   return settings;
 }

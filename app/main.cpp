@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -188,9 +189,17 @@ int runSimulated(const kova::Options& options) {
   const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   line->stop();
+  const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+  // Ended by a signal, the program writes nothing more to a terminal, which
+  // may have stopped reading: the signal asked for the end now.
+  if (run->endSignal != 0 && toTerminal) return endBy(*run);
   // The list goes under the screen the program leaves, not over it.
-  if (::isatty(STDOUT_FILENO) == 1) writeStdout(kova::Renderer::belowScreenSequence());
+  if (toTerminal) writeStdout(kova::Renderer::belowScreenSequence());
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
+  if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
+    writeStdout("kova4: " + std::to_string(dropped) +
+                " more bytes reached the simulated unit after those listed.\n");
+  }
   return endBy(*run);
 }
 

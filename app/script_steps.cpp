@@ -44,11 +44,12 @@ std::string setupFileName(const Options& options) {
   return options.setup ? *options.setup : std::string(SetupFile::kFileName);
 }
 
-Settings readScriptSettings(const Options& options, const std::string& directory) {
+Settings readScriptSettings(const Options& options, const std::string& directory,
+                            const std::function<void()>& checkSignals) {
   try {
     StreamSlot slot;
-    const Settings settings =
-        options.setup ? readSetupFileAt(slot, *options.setup) : readSetupFile(slot, directory);
+    const Settings settings = options.setup ? readSetupFileAt(slot, *options.setup, checkSignals)
+                                            : readSetupFile(slot, directory, checkSignals);
     slot.close();
     return settings;
   } catch (const FatalStop& stop) {

@@ -17,8 +17,10 @@ namespace kova {
 
 // The setup file (--setup, or KOVA.SET in `directory`) read with every stop
 // of the full-screen program's start-up, and closed again. A stop carries
-// the file's name and what is wrong with it.
-Settings readScriptSettings(const Options& options, const std::string& directory);
+// the file's name and what is wrong with it. `checkSignals` is called before
+// each read from the file.
+Settings readScriptSettings(const Options& options, const std::string& directory,
+                            const std::function<void()>& checkSignals);
 
 // The setup file's name as the messages give it: --setup's, or KOVA.SET.
 std::string setupFileName(const Options& options);

@@ -99,7 +99,8 @@ int saveInUnit(SerialLink& link, std::string_view command, const ScriptEnvironme
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
   return runStopping(environment.writeErr, [&]() -> int {
-    const Settings settings = readScriptSettings(options, environment.setupDirectory);
+    const Settings settings =
+        readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
     // The full-screen program stops here too, when it draws the step size:
     // with a zero word ratio it sends nothing.
     try {

@@ -14,7 +14,9 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
   return runStopping(environment.writeErr, [&]() -> int {
     // The setup file is read for its COM port only; --port needs none.
     Settings settings;
-    if (!options.port) settings = readScriptSettings(options, environment.setupDirectory);
+    if (!options.port) {
+      settings = readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
+    }
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);

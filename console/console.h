@@ -22,8 +22,9 @@ class Console {
   virtual void writeTextLine(std::string_view text) = 0;
   virtual void keyLabelsOff() = 0;
 
-  // Keyboard. pollKey never waits long: it returns "" when no key is waiting,
-  // one character for a key with a character code, or "\0" + scan code.
+  // Keyboard. pollKey returns "" when no key is waiting, one character for a
+  // key with a character code, or "\0" + scan code. With no key waiting it
+  // may give the processor away until a key or a signal arrives.
   virtual std::string pollKey() = 0;
   // Prompted line input with editing; returns the one field of the line.
   virtual std::string readLine(std::string_view prompt) = 0;

@@ -19,6 +19,10 @@ namespace kova {
 
 namespace {
 
+// How long the sequences that give the terminal back wait for it to take
+// something before they are given up.
+constexpr int kFinalWaitMs = 40;
+
 bool environmentIsUtf8() {
   return localeIsUtf8(LocaleVariables{std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
                                       std::getenv("LANG")});
@@ -27,7 +31,8 @@ bool environmentIsUtf8() {
 }  // namespace
 
 std::unique_ptr<PosixTerminal> PosixTerminal::openControlling() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Our own open file description: O_NONBLOCK does not reach the shell's descriptors.
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) {
@@ -72,12 +77,49 @@ void PosixTerminal::enterRawMode() {
 void PosixTerminal::write(std::string_view bytes) {
   if (hungUp_) return;
   writeAll(fd_, bytes, [this](long refusal) {
-    if (refusal == -EAGAIN) {
-      pollfd out{fd_, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-      return true;
+    if (refusal != -EAGAIN) {
+      lostTerminal();  // EIO after a hangup
+      return false;
     }
-    lostTerminal();  // EIO after a hangup
+    return waitForRoom();
+  });
+}
+
+bool PosixTerminal::waitForRoom() {
+  const int wakeFd = signals::wakeFd();
+  for (;;) {
+    // The end sequences still get their moment (writeFinal).
+    if (ending()) return false;
+    pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+    if (::poll(fds, wakeFd >= 0 ? 2 : 1, -1) < 0) continue;  // EINTR
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      lostTerminal();
+      return false;
+    }
+    if ((fds[0].revents & POLLOUT) != 0) return true;
+    // Another signal: what it recorded stays for takeEvents(), and wait()
+    // does not sleep while it is there.
+    if (fds[1].revents != 0) signals::clearWake();
+  }
+}
+
+void PosixTerminal::writeFinal(std::string_view bytes) {
+  if (hungUp_) return;
+  writeAll(fd_, bytes, [this](long refusal) {
+    if (refusal != -EAGAIN) {
+      lostTerminal();
+      return false;
+    }
+    // Once the terminal has taken nothing for a moment, nothing more is waited for.
+    if (stalled_) return false;
+    const std::int64_t deadline = nowMs() + kFinalWaitMs;
+    for (std::int64_t left = kFinalWaitMs; left > 0; left = deadline - nowMs()) {
+      pollfd out{fd_, POLLOUT, 0};
+      const int rc = ::poll(&out, 1, static_cast<int>(left));
+      if (rc > 0) return (out.revents & POLLOUT) != 0;
+      if (rc == 0) break;
+    }
+    stalled_ = true;
     return false;
   });
 }
@@ -88,23 +130,33 @@ std::size_t PosixTerminal::read(char* buffer, std::size_t size) {
     const ssize_t got = ::read(fd_, buffer, size);
     if (got > 0) return static_cast<std::size_t>(got);
     if (got < 0 && errno == EINTR) continue;
-    return 0;
+    if (got < 0 && errno == EIO) lostTerminal();
+    return 0;  // 0 or EAGAIN: nothing has arrived
   }
 }
 
-void PosixTerminal::wait(int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
-  const nfds_t count = signals::wakeFd() >= 0 ? 2 : 1;
-  if (hungUp_) fds[0].fd = -1;
-  if (::poll(fds, count, timeoutMs) > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+bool PosixTerminal::wait(int timeoutMs) {
+  const int wakeFd = signals::wakeFd();
+  pollfd fds[2] = {{hungUp_ ? -1 : fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  // A signal whose pipe byte a write's wait took: look, do not sleep.
+  if (signals::pending()) timeoutMs = 0;
+  if (::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs) <= 0) return false;
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     lostTerminal();  // a hung-up terminal polls readable and reads nothing, for ever
+    return false;
   }
+  return (fds[0].revents & POLLIN) != 0;
 }
 
 TerminalEvents PosixTerminal::takeEvents() {
   TerminalEvents events = signals::take();
   if (std::exchange(lossToReport_, false) && events.terminate == 0) events.terminate = SIGHUP;
+  if (events.terminate != 0) endTaken_ = true;
   return events;
+}
+
+bool PosixTerminal::ending() const {
+  return endTaken_ || signals::endRequested();
 }
 
 void PosixTerminal::lostTerminal() {
@@ -144,9 +196,13 @@ void PosixTerminal::resume() {
 void PosixTerminal::release() {
   if (released_) return;
   released_ = true;
-  // After a hangup nothing waits to be drained; the modes are put back all the
-  // same. Disarmed only then: a crash signal before it still restores them.
-  ::tcsetattr(fd_, hungUp_ ? TCSANOW : TCSADRAIN, &saved_);
+  // After a hangup nothing waits to be drained, and a terminal that stopped
+  // reading or a program ending by a signal must not wait for the drain; the
+  // modes are put back all the same (output already queued was processed as
+  // it was written). Disarmed only then: a crash signal before it still
+  // restores them.
+  const bool now = hungUp_ || stalled_ || ending();
+  ::tcsetattr(fd_, now ? TCSANOW : TCSADRAIN, &saved_);
   signals::disarmCrashRestore();
 }
 

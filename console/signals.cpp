@@ -139,15 +139,27 @@ void install() {
 
 int wakeFd() { return gPipe[0]; }
 
-TerminalEvents take() {
-  // The console asks at every key poll: without a signal this costs no system call.
-  if (!gAny) return {};
-  gAny = 0;
+void clearWake() {
   if (gPipe[0] >= 0) {
     char buffer[64];
     while (::read(gPipe[0], buffer, sizeof buffer) > 0) {
     }
   }
+}
+
+bool pending() {
+  return gAny != 0;
+}
+
+bool endRequested() {
+  return gTerminate != 0;
+}
+
+TerminalEvents take() {
+  // The console asks at every key poll: without a signal this costs no system call.
+  if (!gAny) return {};
+  gAny = 0;
+  clearWake();
   TerminalEvents events;
   if (gInterrupt) { gInterrupt = 0; events.interrupt = true; }
   if (gResize) { gResize = 0; events.resize = true; }

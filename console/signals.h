@@ -20,6 +20,13 @@ void install();
 int wakeFd();
 // What arrived since the last call (drains the self-pipe).
 TerminalEvents take();
+// Whether something arrived that take() has not yet returned: no system call.
+bool pending();
+// Whether SIGTERM or SIGHUP arrived and take() has not yet returned it.
+bool endRequested();
+// Empties the self-pipe and leaves what arrived for take(): for a wait that
+// must go on after a signal that does not concern it.
+void clearWake();
 // What a crash handler writes to `ttyFd` before dying: `reset` and the modes
 // `saved`. `reset` must stay valid until disarmCrashRestore().
 void armCrashRestore(int ttyFd, const termios& saved, std::string_view reset);

@@ -17,19 +17,29 @@ struct TerminalEvents {
   bool resize = false;     // SIGWINCH
   bool stop = false;       // SIGTSTP from outside
   bool resumed = false;    // SIGCONT
-  int terminate = 0;       // SIGTERM or SIGHUP (also a terminal found hung up), 0 for none
+  // SIGTERM or SIGHUP, 0 for none. A terminal found hung up (EIO, POLLHUP)
+  // is reported as SIGHUP; the port then writes nothing more.
+  int terminate = 0;
 };
 
 class TerminalPort {
  public:
   virtual ~TerminalPort() = default;
 
-  // Writes every byte (nothing once the terminal has hung up).
+  // Writes every byte, waiting for room while the terminal does not read;
+  // a signal that ends the program ends the wait, and the rest is dropped.
+  // Nothing is written once the terminal has hung up.
   virtual void write(std::string_view bytes) = 0;
+  // For the sequences that give the terminal back at the end: writes what
+  // the terminal takes and gives up on the rest once it has taken nothing
+  // for a moment, never waiting long.
+  virtual void writeFinal(std::string_view bytes) = 0;
   // Reads what has arrived without waiting; 0 when nothing has.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
-  // Returns when input or a signal arrives, or after timeoutMs (-1: no limit).
-  virtual void wait(int timeoutMs) = 0;
+  // Returns when input or a signal arrives, or after timeoutMs (-1: no
+  // limit); at once when a signal is already waiting to be taken. True when
+  // the terminal has input to read.
+  virtual bool wait(int timeoutMs) = 0;
   virtual TerminalEvents takeEvents() = 0;
   virtual TermSize size() = 0;
   virtual std::int64_t nowMs() = 0;  // a monotonic clock
@@ -40,8 +50,6 @@ class TerminalPort {
   virtual void suspend() = 0;
   // SIGCONT after a stop from outside: modes may have been changed; take it over again.
   virtual void resume() = 0;
-  // The terminal has hung up: nothing more is written to it.
-  virtual void hangUp() = 0;
   // Restores the terminal's original modes (idempotent).
   virtual void release() = 0;
 };

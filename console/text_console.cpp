@@ -1,7 +1,6 @@
 #include "console/text_console.h"
 
 #include <algorithm>
-#include <csignal>
 
 #include "console/termination.h"
 #include "stop/fatal_stop.h"
@@ -28,15 +27,18 @@ std::string TextConsole::pollKey() {
   readArrivedKeys();
   if (keys_.empty()) {
     // Nothing waits: show what changed, then give the processor away until
-    // input arrives or the idle wait ends.
+    // input or a signal arrives, or a pending key sequence is due.
     flush();
-    waitForInput(kIdleWaitMs);
+    waitForInput(-1);
     readArrivedKeys();
     if (keys_.empty()) return {};
   }
-  std::string code = std::move(keys_.front().code);
-  keys_.pop_front();
-  return code;
+  return std::move(takeQueued().code);
+}
+
+KeyEvent TextConsole::takeQueued() {
+  if (++keysSinceFlush_ >= kKeysPerFlush) flush();
+  return keys_.pop();
 }
 
 std::string TextConsole::readLine(std::string_view prompt) {
@@ -70,15 +72,26 @@ void TextConsole::writeReport(std::string_view text) {
   for (const char c : text) screen_.writeReportChar(static_cast<std::uint8_t>(c));
 }
 
+// What the terminal holds is read and dropped too, up to kDiscardReads
+// reads: a flood that goes on cannot hold the program here.
 void TextConsole::discardTypeAhead() {
-  readArrivedKeys();
+  readable_ = true;
+  for (int pass = 0; pass < kDiscardReads && readable_; ++pass) {
+    keys_.clear();
+    decoded_.clear();
+    decodedNext_ = 0;
+    readArrivedKeys();
+  }
   keys_.clear();
+  decoded_.clear();
+  decodedNext_ = 0;
 }
 
 void TextConsole::waitForKey() {
   flush();
   anyKeyArrived_ = false;
   while (!anyKeyArrived_) {
+    keys_.clear();  // not used: room for whatever arrives
     waitForInput(-1);
     readArrivedKeys();
   }
@@ -86,47 +99,60 @@ void TextConsole::waitForKey() {
 }
 
 void TextConsole::flush() {
-  if (hungUp_ || released_ || passthrough_) return;
+  keysSinceFlush_ = 0;
+  if (released_ || passthrough_) return;
   if (!screen_.drawn()) return;
   port_.write(renderer_.update(screen_, shape_, screen_.takeBells(), size_));
 }
 
+// The last screen and the end sequence go out as one final write: a terminal
+// that has stopped reading makes the program give them up, not wait.
 void TextConsole::release() {
   if (released_) return;
-  if (!hungUp_) {
-    if (screen_.drawn() && !passthrough_) {
-      flush();
-      port_.write(Renderer::endSequence(screen_.cursorRow(), std::min(screen_.cursorColumn(), kColumns)));
-    } else {
-      port_.write(Renderer::crashResetSequence());
-    }
-  }
   released_ = true;
+  if (screen_.drawn() && !passthrough_) {
+    std::string bytes = renderer_.update(screen_, shape_, screen_.takeBells(), size_);
+    bytes += Renderer::endSequence(screen_.cursorRow(), std::min(screen_.cursorColumn(), kColumns));
+    port_.writeFinal(bytes);
+  } else {
+    port_.writeFinal(Renderer::crashResetSequence());
+  }
 }
 
 void TextConsole::readArrivedKeys() {
   handleEvents();
-  char buffer[4096];
-  decoded_.clear();
-  for (;;) {
+  routeDecoded();
+  // Nothing is read while keys of the last read wait for room in the queue,
+  // or while the queue has no room for what a read may bring.
+  while (decodedNext_ == decoded_.size() && keys_.room() >= kReadBytes) {
+    decoded_.clear();
+    decodedNext_ = 0;
+    if (!readable_) {
+      // No input: a pending sequence may be due all the same.
+      if (decoder_.partial()) decoder_.elapse(port_.nowMs(), decoded_);
+      routeDecoded();
+      return;
+    }
+    char buffer[kReadBytes];
     const std::size_t got = port_.read(buffer, sizeof buffer);
-    if (got == 0) break;
-    decoder_.feed(std::string_view(buffer, got), port_.nowMs(), decoded_);
+    readable_ = got == sizeof buffer;  // a shorter read took all there was
+    if (got > 0) decoder_.feed(std::string_view(buffer, got), port_.nowMs(), decoded_);
     // A paste that goes on and on still lets a signal end the program at once.
     handleEvents();
+    routeDecoded();
   }
-  decoder_.elapse(port_.nowMs(), decoded_);
-  for (const KeyEvent& key : decoded_) routeKey(key);
 }
 
+void TextConsole::routeDecoded() {
+  while (decodedNext_ < decoded_.size() && !keys_.full()) routeKey(decoded_[decodedNext_++]);
+}
+
+// A SIGHUP is handled as SIGTERM is: the terminal is given back as long as it
+// is there. Only a terminal really gone (the port reports it) takes nothing more.
 void TextConsole::handleEvents() {
   const TerminalEvents events = port_.takeEvents();
   if (events.terminate != 0 && !terminating_) {
     terminating_ = true;
-    if (events.terminate == SIGHUP) {
-      hungUp_ = true;
-      port_.hangUp();
-    }
     throw TerminationRequest{events.terminate};
   }
   if (events.interrupt) {
@@ -149,7 +175,7 @@ void TextConsole::handleEvents() {
 void TextConsole::routeKey(const KeyEvent& key) {
   anyKeyArrived_ = true;
   if (key.functionKey != 0 && traps_.intercept(key.functionKey)) return;
-  keys_.push_back(key);
+  keys_.push(key);  // routeDecoded leaves a key for later when the queue is full
 }
 
 // A partial key sequence shortens the wait: a lone ESC becomes the Esc key
@@ -159,7 +185,7 @@ void TextConsole::waitForInput(int limitMs) {
     const int escapeWait = decoder_.msUntilTimeout(port_.nowMs());
     if (limitMs < 0 || escapeWait < limitMs) limitMs = escapeWait;
   }
-  port_.wait(limitMs);
+  if (port_.wait(limitMs)) readable_ = true;
 }
 
 KeyEvent TextConsole::nextKey() {
@@ -169,11 +195,7 @@ KeyEvent TextConsole::nextKey() {
       breakFlag_ = false;
       return KeyEvent{{}, 0, true};
     }
-    if (!keys_.empty()) {
-      KeyEvent key = std::move(keys_.front());
-      keys_.pop_front();
-      return key;
-    }
+    if (!keys_.empty()) return takeQueued();
     flush();
     waitForInput(-1);
   }

@@ -3,8 +3,15 @@
 // The text console on a real terminal: the screen model shown through the
 // renderer, the keyboard through the key decoder, the key queue, the traps,
 // the break flag and the line input.
+//
+// The terminal is read only when its last wait said it had input, and only
+// while the key queue has room for what one read can bring (KeyQueue): a
+// flood of keys waits in the terminal, held back by its flow control, and is
+// taken in as the queue empties. Trapped keys and the Ctrl-Break flag are
+// classified as they are taken in, in the order the keys arrived, so an F1
+// or F2 behind a flood is seen once the keys before it have been taken.
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +19,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/key_event.h"
+#include "console/key_queue.h"
 #include "console/key_traps.h"
 #include "console/line_editor.h"
 #include "console/renderer.h"
@@ -22,9 +30,15 @@ namespace kova {
 
 class TextConsole final : public Console, private LineInputHost {
  public:
-  // How long an idle pollKey waits in poll() for input. Input or a signal
-  // ends the wait at once, so this only sets how often an idle program wakes.
-  static constexpr int kIdleWaitMs = 250;
+  // Bytes one read of the terminal takes at most; a read is made only while
+  // the queue has room for this many keys. What a read brings beyond the room
+  // (a byte gives at most two keys) waits, decoded, until there is room.
+  static constexpr std::size_t kReadBytes = 512;
+  // While keys are taken out of a full queue, the screen is brought up to
+  // date at least once per this many keys.
+  static constexpr int kKeysPerFlush = 256;
+  // What discardTypeAhead reads and drops at most, in reads.
+  static constexpr int kDiscardReads = 16;
 
   // colours: how the renderer writes the PC colours.
   explicit TextConsole(TerminalPort& port, ColourMode colours = ColourMode::kPalette);
@@ -60,12 +74,17 @@ class TextConsole final : public Console, private LineInputHost {
   const ScreenModel& screen() const { return screen_; }
 
  private:
-  // Takes in every keystroke that has arrived: to a trap, the break flag or the key queue.
+  // Takes in the keystrokes that have arrived, as far as the key queue has
+  // room: to a trap, the break flag or the key queue.
   void readArrivedKeys();
+  // Routes the decoded keys not yet routed, in order, while the queue has room.
+  void routeDecoded();
   void handleEvents();
   void routeKey(const KeyEvent& key);  // to a trap or the key queue
   // Waits for input or a signal, at most limitMs (-1: no limit).
   void waitForInput(int limitMs);
+  // The oldest queued key; now and then the screen is brought up to date.
+  KeyEvent takeQueued();
 
   KeyEvent nextKey() override;
   void showCursor(bool insertMode) override;
@@ -76,14 +95,16 @@ class TextConsole final : public Console, private LineInputHost {
   Renderer renderer_;
   KeyDecoder decoder_;
   KeyTraps traps_;
-  std::deque<KeyEvent> keys_;
-  std::vector<KeyEvent> decoded_;  // reused buffer
+  KeyQueue keys_;
+  std::vector<KeyEvent> decoded_;  // keys of the last read, reused
+  std::size_t decodedNext_ = 0;    // the first of them not yet routed
   TermSize size_;
   CursorShape shape_ = CursorShape::kHidden;
+  bool readable_ = true;  // the terminal may have input: the last wait said so
+  int keysSinceFlush_ = 0;
   bool breakFlag_ = false;
   bool anyKeyArrived_ = false;  // for waitForKey: trapped keys count too
-  bool hungUp_ = false;
-  bool terminating_ = false;  // a TerminationRequest has been thrown
+  bool terminating_ = false;    // a TerminationRequest has been thrown
   bool released_ = false;
   bool passthrough_ = false;  // a report went straight to the undrawn terminal
 };

@@ -57,15 +57,17 @@ int Controller::run() {
   }
 }
 
-// The setup file is read into Settings and stays open.
+// The setup file is read into Settings and stays open. However large it is,
+// a break or a terminating signal is acted on while it is read.
 void Controller::startUp() {
   boundary_.atStepBoundary();
+  const auto check = [this] { console_.checkBreak(); };
   if (environment_.setupBytes) {
     settings_ = readSetupBytes(slot_, *environment_.setupBytes);
   } else if (environment_.setupFile) {
-    settings_ = readSetupFileAt(slot_, *environment_.setupFile);
+    settings_ = readSetupFileAt(slot_, *environment_.setupFile, check);
   } else {
-    settings_ = readSetupFile(slot_, environment_.setupDirectory);
+    settings_ = readSetupFile(slot_, environment_.setupDirectory, check);
   }
 }
 

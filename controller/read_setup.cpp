@@ -17,13 +17,15 @@ Settings readSettings(SetupFile& file) {
   return settings;
 }
 
-Settings readSetupFile(StreamSlot& slot, const std::string& directory) {
+Settings readSetupFile(StreamSlot& slot, const std::string& directory, SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::open(directory));
+  slot.setupFile()->setReadCheck(std::move(check));
   return readSettings(*slot.setupFile());
 }
 
-Settings readSetupFileAt(StreamSlot& slot, const std::string& path) {
+Settings readSetupFileAt(StreamSlot& slot, const std::string& path, SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::openPath(path));
+  slot.setupFile()->setReadCheck(std::move(check));
   return readSettings(*slot.setupFile());
 }
 

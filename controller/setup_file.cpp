@@ -170,6 +170,7 @@ void SetupFile::close() {
 
 bool SetupFile::refill() {
   if (fd_ < 0) return false;
+  if (check_) check_();
   buffer_.resize(kReadSize);
   ssize_t count = 0;
   do {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,11 @@ class StreamSlot;
 
 class SetupFile {
  public:
+  // Called before each read from the file: the caller's break and signal
+  // checks, which may stop the program or throw to end it, so that a file of
+  // any size never holds up a signal.
+  using ReadCheck = std::function<void()>;
+
   static constexpr const char* kFileName = "KOVA.SET";
   // Bytes one field may store. Skipped spaces, dropped NULs, LFs and CRs and
   // its delimiters are not stored and do not count. One more stops with
@@ -47,6 +53,7 @@ class SetupFile {
   int takeByte();
   // Releases the file; reading then meets the end.
   void close();
+  void setReadCheck(ReadCheck check) { check_ = std::move(check); }
 
  private:
   static constexpr std::size_t kReadSize = 512;
@@ -58,6 +65,7 @@ class SetupFile {
   std::string buffer_;  // kReadSize bytes at most when read from fd_
   std::size_t position_ = 0;
   bool ended_ = false;  // the end, or a 0x1A byte, has been met
+  ReadCheck check_;
 };
 
 std::string readTextField(SetupFile& file);
@@ -67,10 +75,13 @@ std::int32_t readNumberField(SetupFile& file);
 Settings readSettings(SetupFile& file);
 
 // Opens the file into the slot, reads the three values and derives refWord
-// and wordsPerHz. The file stays open in the slot.
-Settings readSetupFile(StreamSlot& slot, const std::string& directory);
+// and wordsPerHz. The file stays open in the slot. `check` is called before
+// each read from the file.
+Settings readSetupFile(StreamSlot& slot, const std::string& directory,
+                       SetupFile::ReadCheck check = {});
 // The same for the setup file at `path` (--setup).
-Settings readSetupFileAt(StreamSlot& slot, const std::string& path);
+Settings readSetupFileAt(StreamSlot& slot, const std::string& path,
+                         SetupFile::ReadCheck check = {});
 // The same for a setup file whose content is `bytes`.
 Settings readSetupBytes(StreamSlot& slot, std::string bytes);
 

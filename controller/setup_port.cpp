@@ -1,17 +1,23 @@
 #include "controller/setup_port.h"
 
+#include <utility>
+
 #include "controller/setup_file.h"
 #include "controller/stream_slot.h"
 
 namespace kova {
 
-std::string readSetupPort(StreamSlot& slot, const std::string& directory) {
+std::string readSetupPort(StreamSlot& slot, const std::string& directory,
+                          SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::open(directory));
+  slot.setupFile()->setReadCheck(std::move(check));
   return readTextField(*slot.setupFile());
 }
 
-std::string readSetupPortAt(StreamSlot& slot, const std::string& path) {
+std::string readSetupPortAt(StreamSlot& slot, const std::string& path,
+                            SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::openPath(path));
+  slot.setupFile()->setReadCheck(std::move(check));
   return readTextField(*slot.setupFile());
 }
 

@@ -34,7 +34,7 @@ while (($# > 0)); do
 done
 ((${#modes[@]} > 0)) || modes=(static)
 
-kova_ensure_packages "${KOVA_BUILD_PACKAGES[@]}"
+kova_ensure_packages "${KOVA_BUILD_PACKAGES[@]}" "${KOVA_BENCH_PACKAGES[@]}"
 cd "$repo"
 
 declare -A titles=(
@@ -59,3 +59,8 @@ echo "== the serial link"
 echo
 echo "== the key decoder"
 "build/bench-${modes[0]}/bench/key_decoder_bench"
+echo
+# KOVA_IDLE_SECONDS shortens the idle watch (30 s by default).
+echo "== a quiet program: wake-ups, system calls per entry, the end with a stalled terminal"
+cmake --build "build/bench-${modes[0]}" --target quiet_bench -j"$(nproc)" >/dev/null
+"build/bench-${modes[0]}/bench/quiet_bench"

@@ -8,6 +8,8 @@
 // and the reader never sees a hang-up. No serial device or sysfs entry is
 // involved.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,10 @@ namespace kova {
 
 class SimulatedLine {
  public:
+  // What is kept of what arrives, so that a run of any length holds bounded
+  // memory: the commands of the first mebibyte, cut after a carriage return.
+  static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+
   // Throws std::system_error when the system gives no pseudo-terminal.
   SimulatedLine();
   ~SimulatedLine();  // stops the reader
@@ -25,8 +31,10 @@ class SimulatedLine {
   const std::string& devicePath() const;
   // Stops the reader once it has taken in what has arrived. Idempotent.
   void stop();
-  // Every byte received so far.
+  // What has been received so far, up to kKeptBytes.
   std::string received() const;
+  // The bytes received beyond those kept.
+  std::uint64_t droppedBytes() const;
 
  private:
   struct State;

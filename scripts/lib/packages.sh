@@ -36,6 +36,10 @@ KOVA_TEST_PACKAGES=(
   wine64 python3 util-linux                       # the Windows tests, in a mount namespace
 )
 
+# What scripts/bench.sh needs beyond the build: strace counts the system calls
+# of a typed entry.
+KOVA_BENCH_PACKAGES=(strace)
+
 # Prints the packages of the arguments that are not installed, one a line,
 # each once however often it is named.
 kova_missing_packages() {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "console/key_queue.h"
 #include "console/termination.h"
 #include "support/stop_capture.h"
 
@@ -17,10 +18,13 @@ namespace {
 
 class ScriptedTerminal final : public TerminalPort {
  public:
-  void write(std::string_view bytes) override {
-    if (!hungUp) written.append(bytes);
+  void write(std::string_view bytes) override { written.append(bytes); }
+  void writeFinal(std::string_view bytes) override {
+    written.append(bytes);
+    ++finalWrites;
   }
   std::size_t read(char* buffer, std::size_t size) override {
+    ++reads;
     std::size_t n = 0;
     while (n < size && !input.empty()) {
       buffer[n++] = input.front();
@@ -29,11 +33,12 @@ class ScriptedTerminal final : public TerminalPort {
     if (n > 0 && onRead) onRead();
     return n;
   }
-  void wait(int timeoutMs) override {
+  bool wait(int timeoutMs) override {
     waits.push_back(timeoutMs);
     // Time passes only while the console waits.
     now += timeoutMs < 0 ? 1000 : timeoutMs;
     if (onWait) onWait();
+    return !input.empty();
   }
   TerminalEvents takeEvents() override {
     TerminalEvents taken = events;
@@ -45,7 +50,6 @@ class ScriptedTerminal final : public TerminalPort {
   bool utf8() const override { return true; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
-  void hangUp() override { hungUp = true; }
   void release() override {}
 
   void type(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
@@ -60,7 +64,8 @@ class ScriptedTerminal final : public TerminalPort {
   std::int64_t now = 1000;
   int suspends = 0;
   int resumes = 0;
-  bool hungUp = false;
+  int reads = 0;
+  int finalWrites = 0;
 };
 
 class TextConsoleTest : public ::testing::Test {
@@ -69,11 +74,18 @@ class TextConsoleTest : public ::testing::Test {
   TextConsole console{terminal};
 };
 
-TEST_F(TextConsoleTest, IdlePollReturnsNothingAfterAShortWait) {
+// An idle program does not wake: with no sequence pending the wait has no
+// limit, and the terminal is read only once the wait said it has input.
+TEST_F(TextConsoleTest, IdlePollWaitsWithoutALimitAndReadsOnlyWhatArrived) {
   EXPECT_EQ(console.pollKey(), "");
   ASSERT_EQ(terminal.waits.size(), 1u);
-  EXPECT_GT(terminal.waits[0], 0);
-  EXPECT_LE(terminal.waits[0], TextConsole::kIdleWaitMs);
+  EXPECT_EQ(terminal.waits[0], -1);
+  const int readsBefore = terminal.reads;
+  for (int i = 0; i < 50; ++i) console.pollTrap();  // step boundaries
+  EXPECT_EQ(terminal.reads, readsBefore) << "nothing to read: no read at the boundaries";
+  terminal.onWait = [&] { terminal.type("5"); };
+  EXPECT_EQ(console.pollKey(), "5");
+  EXPECT_EQ(terminal.reads, readsBefore + 1) << "one read for what the wait announced";
 }
 
 TEST_F(TextConsoleTest, KeysComeOutInOrderWithTheirPcCodes) {
@@ -120,12 +132,27 @@ TEST_F(TextConsoleTest, InterruptSetsTheBreakFlagUntilCheckBreak) {
   EXPECT_NO_THROW(console.checkBreak()) << "checkBreak clears the flag";
 }
 
-TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndHangupSilencesTheTerminal) {
-  terminal.events.terminate = SIGHUP;
-  EXPECT_THROW(console.pollKey(), TerminationRequest);
-  EXPECT_TRUE(terminal.hungUp);
-  terminal.events.terminate = SIGHUP;
-  EXPECT_NO_THROW(console.checkBreak()) << "closing after the request may still poll";
+// A SIGHUP with the terminal still there gives it back as SIGTERM does: the
+// last screen, attributes and cursor shape reset, the cursor shown.
+TEST_F(TextConsoleTest, TerminationSignalThrowsOnceAndTheTerminalIsStillRestored) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ScriptedTerminal port;
+    TextConsole screen{port};
+    screen.clearScreen();
+    screen.writeText("ABC");
+    port.events.terminate = sig;
+    EXPECT_THROW(screen.pollKey(), TerminationRequest);
+    port.events.terminate = sig;
+    EXPECT_NO_THROW(screen.checkBreak()) << "closing after the request may still poll";
+    port.written.clear();
+    screen.release();
+    EXPECT_EQ(port.finalWrites, 1);
+    EXPECT_NE(port.written.find("ABC"), std::string::npos) << "the last screen";
+    EXPECT_NE(port.written.find("\x1b[0m"), std::string::npos);
+    EXPECT_NE(port.written.find("\x1b[0 q"), std::string::npos);
+    EXPECT_NE(port.written.find("\x1b[?25h"), std::string::npos);
+  }
 }
 
 // A signal that arrives while a long paste is being read ends the intake
@@ -245,6 +272,102 @@ TEST_F(TextConsoleTest, ReleaseShowsTheCursorAtItsPosition) {
   const std::size_t size = terminal.written.size();
   console.release();
   EXPECT_EQ(terminal.written.size(), size) << "release is idempotent";
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// What a decoder given all of `bytes` at once makes of them, as pollKey gives it.
+std::vector<std::string> decodedAtOnce(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> keys;
+  decoder.feed(bytes, 0, keys);
+  decoder.elapse(1000, keys);
+  std::vector<std::string> codes;
+  for (const KeyEvent& key : keys) codes.push_back(key.code);
+  return codes;
+}
+
+// A flood is read only as the key queue has room: most of it stays in the
+// terminal, nothing is lost or reordered, whatever the bytes (some give two
+// keys each).
+TEST_F(TextConsoleTest, FloodIsReadAsTheQueueEmptiesAndNothingIsLost) {
+  const std::string patterns[] = {std::string(100000, '1'), [] {
+                                    std::string s;
+                                    while (s.size() < 60000)
+                                      s += "\x1b[\x01"
+                                           "ab\x1b\x1b"
+                                           "x";
+                                    return s;
+                                  }()};
+  for (const std::string& flood : patterns) {
+    ScriptedTerminal port;
+    TextConsole screen{port};
+    port.type(flood);
+    const std::vector<std::string> expected = decodedAtOnce(flood);
+    std::vector<std::string> got;
+    got.push_back(screen.pollKey());
+    EXPECT_GT(port.input.size(), flood.size() / 2) << "the rest waits in the terminal";
+    for (std::string key = got.back(); !key.empty() || !port.input.empty();) {
+      key = screen.pollKey();
+      if (!key.empty()) got.push_back(key);
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// F1 behind a flood is taken out of the stream once it has been read, which
+// is at most a queue's worth of keys before the keys ahead of it are all
+// taken; the key after it follows them. The screen is brought up to date
+// meanwhile.
+TEST_F(TextConsoleTest, TrapBehindAFloodIsSeenInItsTurnAndTheScreenKeepsUp) {
+  console.bindTrap(1);
+  console.enableTrap(1);
+  console.clearScreen();
+  constexpr int kFlood = 10000;
+  terminal.type(std::string(kFlood, 'a') +
+                "\x1bOP"
+                "x");
+  int firedAt = -1;
+  for (int taken = 0; taken < kFlood; ++taken) {
+    if (firedAt < 0 && console.pollTrap() == 1) firedAt = taken;
+    ASSERT_EQ(console.pollKey(), "a");
+    console.writeText("a");
+    if (taken == 2 * TextConsole::kKeysPerFlush) {
+      EXPECT_NE(terminal.written.find("aaaa"), std::string::npos) << "drawn while keys wait";
+    }
+  }
+  if (firedAt < 0 && console.pollTrap() == 1) firedAt = kFlood;
+  EXPECT_GE(firedAt, kFlood - static_cast<int>(KeyQueue::kCapacity + 2 * TextConsole::kReadBytes))
+      << "F1 is seen only once the keys ahead of it have been read";
+  EXPECT_LE(firedAt, kFlood);
+  EXPECT_EQ(console.pollTrap(), 0) << "once";
+  EXPECT_EQ(console.pollKey(), "x");
+}
+
+TEST(KeyQueueTest, KeepsOrderAcrossTheRingAndRefusesWhenFull) {
+  KeyQueue queue;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < KeyQueue::kCapacity; ++i) {
+      ASSERT_TRUE(queue.push(i % 2 == 0 ? charKey(static_cast<char>('a' + i % 26))
+                                        : scanKey(59 + static_cast<int>(i % 10), 1)));
+    }
+    EXPECT_TRUE(queue.full());
+    EXPECT_FALSE(queue.push(charKey('z')));
+    for (std::size_t i = 0; i < KeyQueue::kCapacity / 2 + round; ++i) {
+      const KeyEvent key = queue.pop();
+      if (i % 2 == 0) {
+        ASSERT_EQ(key, charKey(static_cast<char>('a' + i % 26)));
+      } else {
+        ASSERT_EQ(key, scanKey(59 + static_cast<int>(i % 10), 1));
+      }
+    }
+    queue.clear();
+    EXPECT_TRUE(queue.empty());
+  }
 }
 
 }  // namespace

@@ -253,3 +253,37 @@ TEST_F(SetupOpenTest, SlotHoldsTheFileUntilClosed) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// The caller's checks run before each read from the file, so a file of any
+// size (NULs cost nothing toward the field bound) gives way to a signal or a
+// break; what the check throws ends the read there. --setup reads the same way.
+TEST(SetupReadCheckTest, RunsBetweenReadsAndEndsTheReadWhenItThrows) {
+  test::TempDir dir;
+  const std::string file = (fs::path(dir.path()) / "KOVA.SET").string();
+  std::ofstream(file, std::ios::binary) << std::string(200000, '\0') << kExampleFile;
+  struct Ended {};
+  for (const bool byPath : {false, true}) {
+    SCOPED_TRACE(byPath ? "--setup" : "KOVA.SET");
+    int checks = 0;
+    StreamSlot slot;
+    const Settings settings = byPath ? readSetupFileAt(slot, file, [&] { ++checks; })
+                                     : readSetupFile(slot, dir.path(), [&] { ++checks; });
+    EXPECT_EQ(settings.refHz, test::kExampleRefHz);
+    EXPECT_GE(checks, 200000 / 4096) << "a check at least every few kilobytes";
+
+    int left = 3;
+    StreamSlot cut;
+    const auto check = [&] {
+      if (--left == 0) throw Ended{};
+    };
+    EXPECT_THROW(byPath ? readSetupFileAt(cut, file, check) : readSetupFile(cut, dir.path(), check),
+                 Ended);
+    cut.close();
+  }
+}
+
+}  // namespace
+}  // namespace kova

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "process_stats.h"
 #include "same_modes.h"
 
 namespace kova::e2e {
@@ -29,16 +30,6 @@ constexpr int kProgramWaitMs = 50;
 
 const std::vector<std::string> kCLocale = {"TERM=xterm-256color", "LANG=C", "LC_ALL=C",
                                            "PATH=/usr/bin:/bin"};
-
-// How many times the process has gone to sleep of its own accord.
-long voluntarySwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-  }
-  return -1;
-}
 
 class ControlStringsEndToEnd : public EndToEndFixture {
  protected:
@@ -61,15 +52,25 @@ class ControlStringsEndToEnd : public EndToEndFixture {
     return unit_->received().substr(before);
   }
 
-  // Returns once the program has gone to sleep twice since the call, after
-  // at least `atLeast`: a wait it had pending has then run out and been
-  // dealt with, however slowly the machine runs.
+  // Returns once at least `atLeast` has passed and the program has then
+  // slept without waking for several times its wait: a wait it had pending
+  // has run out and been dealt with, and it sleeps with no limit, however
+  // slowly the machine runs.
   void letPendingWaitRunOut(std::chrono::milliseconds atLeast = 100ms) {
-    const long before = voluntarySwitches(session_->pid());
     const auto earliest = Clock::now() + atLeast;
-    ASSERT_TRUE(session_->waitFor([&] {
-      return Clock::now() >= earliest && voluntarySwitches(session_->pid()) >= before + 2;
-    }));
+    long seen = voluntarySwitches(session_->pid());
+    auto quietSince = Clock::now();
+    ASSERT_TRUE(session_->waitFor(
+        [&] {
+          const long now = voluntarySwitches(session_->pid());
+          if (now != seen) {
+            seen = now;
+            quietSince = Clock::now();
+          }
+          return Clock::now() >= earliest &&
+                 Clock::now() - quietSince >= std::chrono::milliseconds(4 * kProgramWaitMs);
+        },
+        10000));
   }
 };
 

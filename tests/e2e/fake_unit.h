@@ -30,6 +30,9 @@ class FakeUnit {
   std::chrono::steady_clock::time_point lastArrival(std::size_t index = 0) const;
   // Closes the far end of port `index` (the adapter pulled out).
   void unplug(std::size_t index = 0);
+  // Stops output on port `index`, or lets it go on: the program's writes
+  // find no room meanwhile, as on a line held by flow control.
+  void holdLine(bool held, std::size_t index = 0) { ports_.port(index).stopOutput(held); }
   // How many times the program has opened and closed port `index` so far.
   int opens(std::size_t index = 0);
   int closes(std::size_t index = 0);

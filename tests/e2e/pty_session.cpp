@@ -222,6 +222,10 @@ void PtySession::hangUp() {
   master_ = -1;
 }
 
+void PtySession::stopOutput(bool stopped) {
+  ::tcflow(slave_, stopped ? TCOOFF : TCOON);
+}
+
 termios PtySession::modes() const {
   termios modes{};
   ::tcgetattr(slave_, &modes);

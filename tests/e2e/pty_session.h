@@ -61,6 +61,9 @@ class PtySession {
   void signal(int sig);
   // Closes the terminal's master side, as a closed terminal window does.
   void hangUp();
+  // The terminal stops taking the program's output (as after an XOFF, or a
+  // stalled connection), or takes it again.
+  void stopOutput(bool stopped);
 
   // The terminal's modes as the program left them (read on the slave side).
   termios modes() const;

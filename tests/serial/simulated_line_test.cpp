@@ -4,8 +4,11 @@
 #include "serial/simulated_line.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "serial/serial_link.h"
@@ -51,6 +54,29 @@ TEST(SimulatedLine, TakesEveryCommandThroughReopens) {
   line.stop();
   EXPECT_EQ(line.received().size(), sent.size());
   EXPECT_TRUE(line.received() == sent) << "bytes lost, doubled or out of order";
+}
+
+// A run of any length holds bounded memory: the first mebibyte of commands
+// is kept, cut after a whole command, and the rest only counted.
+TEST(SimulatedLine, KeepsTheFirstCommandsAndCountsTheRest) {
+  SimulatedLine line;
+  const int fd = ::open(line.devicePath().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::string chunk;
+  for (int n = 0; n < 1000; ++n) chunk += command(n) + "\r";
+  std::uint64_t sent = 0;
+  while (sent < 2 * SimulatedLine::kKeptBytes) {
+    ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+    sent += chunk.size();
+  }
+  ::close(fd);
+  line.stop();
+  const std::string kept = line.received();
+  EXPECT_LE(kept.size(), SimulatedLine::kKeptBytes);
+  EXPECT_GT(kept.size(), SimulatedLine::kKeptBytes - 11);
+  EXPECT_EQ(kept.size() % 11, 0u) << "whole commands only";
+  EXPECT_EQ(kept.compare(0, chunk.size(), chunk), 0);
+  EXPECT_EQ(kept.size() + line.droppedBytes(), sent);
 }
 
 TEST(SimulatedLine, BytesArriveUntranslated) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,6 +43,10 @@ std::string PtyPair::readAvailable(int quietMs) {
     received.append(buffer, static_cast<std::size_t>(got));
   }
   return received;
+}
+
+void PtyPair::stopOutput(bool stopped) {
+  ::tcflow(keepOpen_, stopped ? TCOOFF : TCOON);
 }
 
 void PtyPair::closeMaster() {

@@ -30,6 +30,9 @@ class PtyPair {
   std::string readAvailable(int quietMs = 100);
   // The unit goes away: its end of the line closes.
   void closeMaster();
+  // Output on the port stops (as after an XOFF) or goes on again: writes to
+  // it find no room meanwhile.
+  void stopOutput(bool stopped);
 
  private:
   int master_ = -1;
