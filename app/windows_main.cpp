@@ -6,6 +6,7 @@
 #include <stdlib.h>  // _fmode
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -154,6 +155,10 @@ int runSimulated(const kova::Options& options) {
   if (!run) return 1;
   line->stop();
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
+  if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
+    writeStdout("kova4: " + std::to_string(dropped) +
+                " more bytes reached the simulated unit after those listed.\n");
+  }
   return endBy(*run);
 }
 

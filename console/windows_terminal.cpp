@@ -216,17 +216,23 @@ std::size_t WindowsTerminal::read(char* buffer, std::size_t size) {
   return count;
 }
 
-void WindowsTerminal::wait(int timeoutMs) {
-  if (!pending_.empty() || breakPressed || endSignal != 0) return;
+// True when the console holds input records (keys or others) or key bytes
+// are waiting.
+bool WindowsTerminal::wait(int timeoutMs) {
+  if (!pending_.empty()) return true;
+  if (breakPressed || endSignal != 0) return false;
   const HANDLE handles[2] = {input_, wakeEvent};
-  ::WaitForMultipleObjects(2, handles, FALSE,
-                           timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+  const DWORD woken = ::WaitForMultipleObjects(
+      2, handles, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+  return woken == WAIT_OBJECT_0;
 }
 
 TerminalEvents WindowsTerminal::takeEvents() {
   TerminalEvents events;
   events.interrupt = breakPressed.exchange(false);
   events.terminate = endSignal.exchange(0);
+  // A closed window takes nothing more.
+  if (events.terminate == SIGHUP) hungUp_ = true;
   events.resize = resized_;
   resized_ = false;
   return events;

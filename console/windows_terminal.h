@@ -29,15 +29,16 @@ class WindowsTerminal final : public TerminalPort {
   ~WindowsTerminal() override;
 
   void write(std::string_view bytes) override;
+  // The console takes what it is given at once: the same as write.
+  void writeFinal(std::string_view bytes) override { write(bytes); }
   std::size_t read(char* buffer, std::size_t size) override;
-  void wait(int timeoutMs) override;
+  bool wait(int timeoutMs) override;
   TerminalEvents takeEvents() override;
   TermSize size() override;
   std::int64_t nowMs() override;
   bool utf8() const override { return true; }
   void suspend() override {}  // a console program is not stopped from outside
   void resume() override {}
-  void hangUp() override { hungUp_ = true; }
   void release() override;
 
   // Whether the standard handle `which` (STD_OUTPUT_HANDLE, ...) is this console.
@@ -58,7 +59,7 @@ class WindowsTerminal final : public TerminalPort {
   std::string pending_;  // key bytes not yet read
   char16_t pendingHigh_ = 0;
   bool resized_ = false;
-  bool hungUp_ = false;
+  bool hungUp_ = false;  // the window was closed, or there is nothing to draw on
   bool released_ = false;
 };
 
