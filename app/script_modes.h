@@ -38,7 +38,7 @@ struct ScriptEnvironment {
   std::function<void()> checkBreak;
   std::function<void(std::string_view)> writeOut;  // standard output
   std::function<void(std::string_view)> writeErr;  // standard error
-  std::shared_ptr<SerialPlatform> platform = posixSerialPlatform();
+  std::shared_ptr<SerialPlatform> platform = systemSerialPlatform();
   // Standard output for a result that must arrive whole, such as a file
   // written through a redirection: false when it did not all go. Unset: as
   // writeOut, taken to succeed.

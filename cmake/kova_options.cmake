@@ -86,18 +86,29 @@ function(kova_set_options target)
   endif()
 endfunction()
 
-# kova_add_library(<target> DEPENDS <library>...)
-# Builds every .cpp of the calling folder into <target>. Its headers are
+# kova_add_library(<target> DEPENDS <library>...
+#                  [POSIX <file>...] [WINDOWS <file>...])
+# Builds every .cpp of the calling folder into <target>, except the files
+# of the other platform: those listed under POSIX are left out of a Windows
+# build, those under WINDOWS out of every other. Its headers are
 # exported through an include root that holds this folder alone, so a target
 # sees its own headers and those of the libraries it depends on, and nothing
 # else: an include of a higher layer's header does not compile.
 function(kova_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;POSIX;WINDOWS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(root ${PROJECT_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    set(other ${ARG_POSIX})
+  else()
+    set(other ${ARG_WINDOWS})
+  endif()
+  foreach(file ${other})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   add_library(${target} ${sources})
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})

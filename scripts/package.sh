@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program for amd64, arm64 and armhf and writes one Debian package
-# for each: dist/kova4_<version>_<arch>.deb, the version from CMake's project().
+# for each: dist/kova4_<version>_<arch>.deb, the version from CMake's project();
+# and the Windows program as dist/kova4-<version>-windows-x64.zip.
 #
 # Every program is a Release build linked fully static (the package-<arch>
 # presets), so the packages depend on nothing. The armhf one is ARMv6 code and
@@ -8,7 +9,7 @@
 #
 # Usage: scripts/package.sh [--werror] [ARCH...]
 #   --werror  compiler warnings are errors
-#   ARCH      amd64, arm64 or armhf; all three when none is given
+#   ARCH      amd64, arm64, armhf or windows-x64; all four when none is given
 # KOVA_MAINTAINER sets the Maintainer field and signs the changelog, as
 # "Name <address>"; without it the packages name no address, which lintian
 # reports. SOURCE_DATE_EPOCH sets the file times (default: the time of the
@@ -20,20 +21,22 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/scripts/lib/packages.sh"
 # shellcheck source=SCRIPTDIR/lib/debian_changelog.sh
 source "$repo/scripts/lib/debian_changelog.sh"
+# shellcheck source=SCRIPTDIR/lib/windows_package.sh
+source "$repo/scripts/lib/windows_package.sh"
 
 werror=OFF
 arches=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
-    amd64 | arm64 | armhf) arches+=("$arg") ;;
+    -h | --help) sed -n '2,16s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    amd64 | arm64 | armhf | windows-x64) arches+=("$arg") ;;
     *) echo "unknown argument: $arg (usage: scripts/package.sh [--werror] [ARCH...])" >&2; exit 2 ;;
   esac
 done
-((${#arches[@]} > 0)) || arches=(amd64 arm64 armhf)
+((${#arches[@]} > 0)) || arches=(amd64 arm64 armhf windows-x64)
 
-kova_ensure_packages "${KOVA_PACKAGE_PACKAGES[@]}"
+kova_ensure_packages "${KOVA_PACKAGE_PACKAGES[@]}" "${KOVA_WINDOWS_PACKAGES[@]}"
 cd "$repo"
 
 maintainer=${KOVA_MAINTAINER:-kova4 developers}
@@ -109,5 +112,9 @@ package() {
 }
 
 for arch in "${arches[@]}"; do
-  package "$arch"
+  if [[ $arch == windows-x64 ]]; then
+    kova_windows_zip "$werror" "$jobs" "$epoch"
+  else
+    package "$arch"
+  fi
 done

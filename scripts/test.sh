@@ -5,15 +5,19 @@
 #   cross-aarch64  number and controller tests, 64-bit ARM, under qemu
 #   cross-armhf    the same for 32-bit hard-float ARM
 #   fuzz           libFuzzer targets built with clang, then a short run of each
-#   package        the amd64, arm64 and armhf packages (scripts/package.sh), each
-#                  checked and its program run; the number and controller tests
-#                  of the ARMv6 build the armhf package holds, on an emulated ARM1176
+#   package        the amd64, arm64 and armhf packages and the Windows zip
+#                  (scripts/package.sh), each checked and its program run; the
+#                  number and controller tests of the ARMv6 build the armhf
+#                  package holds, on an emulated ARM1176
+#   windows        the 64-bit Windows build (mingw-w64), its tests under wine in a
+#                  mount namespace without serial devices; the 32-bit program built
 # Every stage runs even when an earlier one failed; the last line counts them.
 #
 # Usage: scripts/test.sh [--werror] [STAGE...]
 #   --werror  every compiler warning is an error, in every stage (CI uses it).
 #             Without it warnings show but do not stop a build.
 #   STAGE     run only these stages (names as above); all when none is given.
+# KOVA_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,15 +25,17 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/scripts/lib/packages.sh"
 # shellcheck source=SCRIPTDIR/lib/package_checks.sh
 source "$repo/scripts/lib/package_checks.sh"
+# shellcheck source=SCRIPTDIR/lib/windows_checks.sh
+source "$repo/scripts/lib/windows_checks.sh"
 
-all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz package)
+all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz package windows)
 werror=OFF
 stages=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
-    ci | ci-debug | cross-aarch64 | cross-armhf | fuzz | package) stages+=("$arg") ;;
+    -h | --help) sed -n '2,21s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    ci | ci-debug | cross-aarch64 | cross-armhf | fuzz | package | windows) stages+=("$arg") ;;
     *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [STAGE...])" >&2; exit 2 ;;
   esac
 done
@@ -37,7 +43,7 @@ done
 
 fuzz_seconds=${KOVA_FUZZ_SECONDS:-25}   # per target; the targets run side by side
 test_timeout=120                        # seconds per test, generous for qemu and ASan
-jobs=$(nproc)
+jobs=${KOVA_JOBS:-$(nproc)}
 
 kova_ensure_packages "${KOVA_TEST_PACKAGES[@]}" || exit 1
 cd "$repo" || exit 1
@@ -120,14 +126,30 @@ package_stage() {
   for arch in amd64 arm64 armhf; do
     kova_check_package "dist/kova4_${version}_${arch}.deb" "$arch" "$version" || status=1
   done
+  kova_check_windows_zip "dist/kova4-${version}-windows-x64.zip" "$version" || status=1
   preset_stage cross-armv6 || status=1
   return "$status"
+}
+
+# The Windows builds; the tests of the 64-bit one under wine, which only ever
+# runs in a private mount namespace whose /dev holds no serial device (wine
+# would take COM1 for /dev/ttyS0), with a prefix of the build tree's own.
+windows_stage() {
+  cmake --preset win64 -DKOVA_WERROR="$werror" &&
+    cmake --build --preset win64 -j"$jobs" &&
+    cmake --preset win32 -DKOVA_WERROR="$werror" &&
+    cmake --build --preset win32 -j"$jobs" &&
+    kova_check_windows_program build/win64/app/kova4.exe x86-64 &&
+    kova_check_windows_program build/win32/app/kova4.exe i386 &&
+    scripts/lib/sealed_run.sh scripts/lib/wine_tests.sh build/win64 -j"$jobs" \
+      --output-on-failure --timeout "$test_timeout" --no-tests=error
 }
 
 for name in "${stages[@]}"; do
   case $name in
     fuzz) stage fuzz fuzz_stage ;;
     package) stage package package_stage ;;
+    windows) stage windows windows_stage ;;
     *) stage "$name" preset_stage "$name" ;;
   esac
 done

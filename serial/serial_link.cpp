@@ -77,7 +77,7 @@ struct SerialLink::State {
 };
 
 SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak)
-    : SerialLink(std::move(table), std::move(checkBreak), posixSerialPlatform()) {}
+    : SerialLink(std::move(table), std::move(checkBreak), systemSerialPlatform()) {}
 
 SerialLink::SerialLink(PortTable table, std::function<void()> checkBreak,
                        std::shared_ptr<SerialPlatform> platform)

@@ -72,7 +72,10 @@ class SerialPlatform {
   virtual void closeDevice(int fd) = 0;
 };
 
-// The real system calls.
+// The real system calls: POSIX ones.
 std::shared_ptr<SerialPlatform> posixSerialPlatform();
+// The real system calls of the platform built for: the POSIX ones, or the
+// Windows communications API.
+std::shared_ptr<SerialPlatform> systemSerialPlatform();
 
 }  // namespace kova

@@ -18,6 +18,11 @@ KOVA_PACKAGE_PACKAGES=(
   g++-arm-linux-gnueabi libc6-dev-armel-cross     # armhf: ARMv6 code, linked static
 )
 
+# The Windows builds: mingw-w64 with POSIX threads (std::thread), x64 and x86.
+KOVA_WINDOWS_PACKAGES=(
+  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix zip unzip
+)
+
 # Everything scripts/test.sh runs on top of that.
 KOVA_TEST_PACKAGES=(
   "${KOVA_BUILD_PACKAGES[@]}"
@@ -27,6 +32,8 @@ KOVA_TEST_PACKAGES=(
   g++-arm-linux-gnueabihf libc6-dev-armhf-cross   # the armhf cross tests
   tmux                                            # end-to-end tests
   lintian                                         # the package checks
+  "${KOVA_WINDOWS_PACKAGES[@]}"
+  wine64 python3 util-linux                       # the Windows tests, in a mount namespace
 )
 
 # What scripts/bench.sh needs beyond the build: strace counts the system calls
