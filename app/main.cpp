@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -21,6 +20,7 @@
 #include "app/port_device.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
+#include "app/program_modes.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
 #include "app/simulation_report.h"
@@ -72,9 +72,10 @@ std::string userName() {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     const std::string_view name(value);
-    const bool portable = name.find_first_not_of(
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
-                          std::string_view::npos;
+    const bool portable =
+        name.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") ==
+        std::string_view::npos;
     return portable && name.front() != '-' ? std::string(name) : std::string();
   }
   return "";
@@ -86,12 +87,16 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{
-      portTable(), ".",
-      kova::checkScriptSignals, writeStdout, writeStderr, kova::posixSerialPlatform(),
-      [](std::string_view text) {
-        return kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
-      }};
+  const kova::ScriptEnvironment environment{portTable(),
+                                            ".",
+                                            kova::checkScriptSignals,
+                                            writeStdout,
+                                            writeStderr,
+                                            kova::posixSerialPlatform(),
+                                            [](std::string_view text) {
+                                              return kova::writeAll(STDOUT_FILENO, text,
+                                                                    [](long) { return false; });
+                                            }};
   try {
     int status = 0;
     if (options.mode == kova::Mode::kProbe) {
@@ -235,32 +240,7 @@ int listPorts() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const kova::ParsedOptions parsed = kova::parseOptions(
-      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  if (!parsed.options) {
-    // Nothing is opened and the terminal is untouched.
-    std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
-    return kova::kExitUsage;
-  }
-  const kova::Options& options = *parsed.options;
-  switch (options.mode) {
-    case kova::Mode::kHelp:
-      writeStdout(kova::usageText());
-      return 0;
-    case kova::Mode::kVersion:
-      writeStdout("kova4 " + std::string(kova::versionText()) + "\n");
-      return 0;
-    case kova::Mode::kListPorts:
-      return listPorts();
-    case kova::Mode::kScreen:
-      return options.simulate ? runSimulated(options) : runOnPort(options);
-    case kova::Mode::kSend:
-    case kova::Mode::kStatus:
-    case kova::Mode::kOffset:
-    case kova::Mode::kStore:
-    case kova::Mode::kProbe:
-    case kova::Mode::kCalibrate:
-      return runScript(options);
-  }
-  return kova::kExitUsage;  // not reached: every mode returns above
+  return kova::runProgram(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
+      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout});
 }

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -19,6 +18,7 @@
 #include "app/options.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
+#include "app/program_modes.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
 #include "app/simulation_report.h"
@@ -207,31 +207,7 @@ int main(int argc, char** argv) {
   // rules decide about both).
   _fmode = _O_BINARY;
   for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
-  const kova::ParsedOptions parsed = kova::parseOptions(
-      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
-  if (!parsed.options) {
-    std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
-    return kova::kExitUsage;
-  }
-  const kova::Options& options = *parsed.options;
-  switch (options.mode) {
-    case kova::Mode::kHelp:
-      writeStdout(kova::usageText());
-      return 0;
-    case kova::Mode::kVersion:
-      writeStdout("kova4 " + std::string(kova::versionText()) + "\n");
-      return 0;
-    case kova::Mode::kListPorts:
-      return listPorts();
-    case kova::Mode::kScreen:
-      return options.simulate ? runSimulated(options) : runOnPort(options);
-    case kova::Mode::kSend:
-    case kova::Mode::kStatus:
-    case kova::Mode::kOffset:
-    case kova::Mode::kStore:
-    case kova::Mode::kProbe:
-    case kova::Mode::kCalibrate:
-      return runScript(options);
-  }
-  return kova::kExitUsage;
+  return kova::runProgram(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
+      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout});
 }

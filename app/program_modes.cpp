@@ -1,0 +1,39 @@
+#include "app/program_modes.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/script_modes.h"
+
+namespace kova {
+
+int runProgram(std::span<const char* const> args, const ProgramModes& modes) {
+  const ParsedOptions parsed = parseOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
+    return kExitUsage;
+  }
+  const Options& options = *parsed.options;
+  switch (options.mode) {
+    case Mode::kHelp:
+      modes.writeOut(usageText());
+      return 0;
+    case Mode::kVersion:
+      modes.writeOut("kova4 " + std::string(versionText()) + "\n");
+      return 0;
+    case Mode::kListPorts:
+      return modes.listPorts();
+    case Mode::kScreen:
+      return options.simulate ? modes.simulated(options) : modes.screen(options);
+    case Mode::kSend:
+    case Mode::kStatus:
+    case Mode::kOffset:
+    case Mode::kStore:
+    case Mode::kProbe:
+    case Mode::kCalibrate:
+      return modes.script(options);
+  }
+  return kExitUsage;  // not reached: every mode returns above
+}
+
+}  // namespace kova
