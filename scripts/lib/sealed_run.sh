@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command in a private mount namespace whose /dev holds no serial
 # port: only null, zero, full, random, urandom, tty, ptmx, pts (the host's
-# pseudo-terminals), shm and the fd links. /tmp is a private tmpfs too, so a
-# wineserver started in here is reached from in here only.
+# pseudo-terminals), shm and the fd links. Wine's server directory in /tmp
+# is a private tmpfs too, so a wineserver started in here is reached from in
+# here only; the rest of /tmp stays as it is (the checkout may be there).
 #
 # Wine maps COM1, COM2, ... to /dev/ttyS0, /dev/ttyS1, ... by default, and on
 # some machines /dev/ttyS0 is the machine's own console: every wine run of
@@ -46,7 +47,9 @@ ln -s /proc/self/fd/1 "$stage/stdout"
 ln -s /proc/self/fd/2 "$stage/stderr"
 mount --move "$stage" /dev
 rmdir "$stage"
-mount -t tmpfs -o mode=1777,nosuid,nodev kova-tmp /tmp
+wine_tmp=/tmp/.wine-$(id -u)
+mkdir -p -m 700 "$wine_tmp"
+mount -t tmpfs -o mode=700,nosuid,nodev kova-wine "$wine_tmp"
 
 # The check before anything runs: no serial device node is left.
 shopt -s nullglob
