@@ -14,13 +14,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/binary_modes.h"
-#include "app/calibrate_modes.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/script_dispatch.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
 #include "app/simulation_report.h"
@@ -98,20 +97,7 @@ int runScript(const kova::Options& options) {
                                                                     [](long) { return false; });
                                             }};
   try {
-    int status = 0;
-    if (options.mode == kova::Mode::kProbe) {
-      status = kova::runProbe(options, environment);
-    } else if (options.mode == kova::Mode::kCalibrate) {
-      status = options.binary ? kova::runBinaryCalibrate(options, environment)
-                              : kova::runCalibrate(options, environment);
-    } else if (options.binary) {
-      status = kova::runBinary(options, environment);
-    } else {
-      status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                                 : kova::runStatus(options, environment);
-    }
-    kova::endScriptSignals();  // a signal after the mode's last check ends it all the same
-    return status;
+    return kova::runScriptMode(options, environment);
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);

@@ -13,12 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/binary_modes.h"
-#include "app/calibrate_modes.h"
 #include "app/options.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/script_dispatch.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
 #include "app/simulation_report.h"
@@ -62,20 +61,7 @@ int runScript(const kova::Options& options) {
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
       writeOutWhole};
   try {
-    int status = 0;
-    if (options.mode == kova::Mode::kProbe) {
-      status = kova::runProbe(options, environment);
-    } else if (options.mode == kova::Mode::kCalibrate) {
-      status = options.binary ? kova::runBinaryCalibrate(options, environment)
-                              : kova::runCalibrate(options, environment);
-    } else if (options.binary) {
-      status = kova::runBinary(options, environment);
-    } else {
-      status = options.mode == kova::Mode::kSend ? kova::runSend(options, environment)
-                                                 : kova::runStatus(options, environment);
-    }
-    kova::endScriptSignals();  // an event after the mode's last check ends it all the same
-    return status;
+    return kova::runScriptMode(options, environment);
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }

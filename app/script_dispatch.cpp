@@ -1,0 +1,26 @@
+#include "app/script_dispatch.h"
+
+#include "app/binary_modes.h"
+#include "app/calibrate_modes.h"
+#include "app/script_signals.h"
+
+namespace kova {
+
+int runScriptMode(const Options& options, const ScriptEnvironment& environment) {
+  int status = 0;
+  if (options.mode == Mode::kProbe) {
+    status = runProbe(options, environment);
+  } else if (options.mode == Mode::kCalibrate) {
+    status = options.binary ? runBinaryCalibrate(options, environment)
+                            : runCalibrate(options, environment);
+  } else if (options.binary) {
+    status = runBinary(options, environment);
+  } else {
+    status = options.mode == Mode::kSend ? runSend(options, environment)
+                                         : runStatus(options, environment);
+  }
+  endScriptSignals();
+  return status;
+}
+
+}  // namespace kova

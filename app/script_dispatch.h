@@ -1,0 +1,16 @@
+#pragma once
+
+// Which script mode the options name, run in the environment of the Linux or
+// the Windows program.
+
+#include "app/options.h"
+#include "app/script_modes.h"
+
+namespace kova {
+
+// Runs the script mode of `options` (--send, --status, --binary, --probe,
+// --calibrate); a signal that arrived after the mode's last check ends it all
+// the same (TerminationRequest).
+int runScriptMode(const Options& options, const ScriptEnvironment& environment);
+
+}  // namespace kova
