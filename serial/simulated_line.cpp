@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
+
+#include "serial/received_bytes.h"
 
 namespace kova {
 namespace {
@@ -33,28 +34,7 @@ struct SimulatedLine::State {
   int slave = -1;  // held open for the whole run
   int stopPipe[2] = {-1, -1};
   std::string devicePath;
-  mutable std::mutex mutex;  // guards `received` and `dropped`
-  std::string received;
-  std::uint64_t dropped = 0;
-  bool full = false;  // nothing more is kept
-
-  // Keeps what fits under kKeptBytes, up to its last carriage return.
-  void keep(std::string_view bytes) {
-    const std::lock_guard<std::mutex> hold(mutex);
-    if (!full && received.size() + bytes.size() <= kKeptBytes) {
-      received.append(bytes);
-      return;
-    }
-    if (!full) {
-      full = true;
-      const std::string_view fits = bytes.substr(0, kKeptBytes - received.size());
-      const std::size_t end = fits.rfind('\r');
-      const std::size_t kept = end == std::string_view::npos ? 0 : end + 1;
-      received.append(bytes.substr(0, kept));
-      bytes.remove_prefix(kept);
-    }
-    dropped += bytes.size();
-  }
+  ReceivedBytes received{SimulatedLine::kKeptBytes};
   std::thread reader;
 
   ~State() {
@@ -70,7 +50,7 @@ struct SimulatedLine::State {
     for (;;) {
       const ssize_t got = ::read(master, buffer, sizeof buffer);
       if (got > 0) {
-        keep(std::string_view(buffer, static_cast<std::size_t>(got)));
+        received.keep(std::string_view(buffer, static_cast<std::size_t>(got)));
         continue;
       }
       if (got < 0 && errno == EINTR) continue;
@@ -155,13 +135,11 @@ void SimulatedLine::stop() {
 }
 
 std::string SimulatedLine::received() const {
-  const std::lock_guard<std::mutex> hold(state_->mutex);
-  return state_->received;
+  return state_->received.kept();
 }
 
 std::uint64_t SimulatedLine::droppedBytes() const {
-  const std::lock_guard<std::mutex> hold(state_->mutex);
-  return state_->dropped;
+  return state_->received.dropped();
 }
 
 }  // namespace kova

@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "serial/received_bytes.h"
 #include "serial/simulated_line.h"
 
 namespace kova {
@@ -33,29 +33,8 @@ struct SimulatedLine::State {
   std::string name;
   HANDLE waiting = INVALID_HANDLE_VALUE;  // the instance the next open connects to
   std::atomic<bool> stopping{false};
-  mutable std::mutex mutex;  // guards `received` and `dropped`
-  std::string received;
-  std::uint64_t dropped = 0;
-  bool full = false;  // nothing more is kept
+  ReceivedBytes received{SimulatedLine::kKeptBytes};
   std::thread reader;
-
-  // Keeps what fits under kKeptBytes, up to its last carriage return.
-  void keep(std::string_view bytes) {
-    const std::lock_guard<std::mutex> hold(mutex);
-    if (!full && received.size() + bytes.size() <= kKeptBytes) {
-      received.append(bytes);
-      return;
-    }
-    if (!full) {
-      full = true;
-      const std::string_view fits = bytes.substr(0, kKeptBytes - received.size());
-      const std::size_t end = fits.rfind('\r');
-      const std::size_t kept = end == std::string_view::npos ? 0 : end + 1;
-      received.append(bytes.substr(0, kept));
-      bytes.remove_prefix(kept);
-    }
-    dropped += bytes.size();
-  }
 
   HANDLE makeInstance(bool first) const {
     return ::CreateNamedPipeW(
@@ -79,7 +58,7 @@ struct SimulatedLine::State {
       char buffer[512];
       DWORD got = 0;
       while (::ReadFile(current, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        keep(std::string_view(buffer, got));
+        received.keep(std::string_view(buffer, got));
       }
       ::DisconnectNamedPipe(current);
       ::CloseHandle(current);
@@ -117,13 +96,11 @@ void SimulatedLine::stop() {
 }
 
 std::string SimulatedLine::received() const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->received;
+  return state_->received.kept();
 }
 
 std::uint64_t SimulatedLine::droppedBytes() const {
-  const std::lock_guard<std::mutex> lock(state_->mutex);
-  return state_->dropped;
+  return state_->received.dropped();
 }
 
 }  // namespace kova
