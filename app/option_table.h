@@ -27,6 +27,7 @@ struct OptionRow {
   // One paragraph, wrapped where it is shown. Other options are named as
   // they are typed ("--send"); a double-quoted span is never broken.
   std::string_view help;
+  std::string_view shortName = {};  // "-h"; empty: none
 };
 
 inline constexpr std::array kOptionTable{
@@ -49,7 +50,8 @@ inline constexpr std::array kOptionTable{
               "device, the hardware's driver, \"console\" for the port the kernel's console is "
               "on (never opened), and for USB adapters the ids, the product and the by-id link. "
               "No device is opened."},
-    OptionRow{"--help", "", OptionGroup::kGeneral, "Print the usage, and end."},
+    OptionRow{"--help", "", OptionGroup::kGeneral,
+              "Print the usage and where the manual is, and end.", "-h"},
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
     OptionRow{"--send", "TEXT", OptionGroup::kScripts,
               "Send the command for one entry, as typed in the entry line (hertz, or # and "
@@ -72,8 +74,8 @@ inline constexpr std::array kOptionTable{
               "Tell which protocol the unit speaks, without changing it: prints protocol=binary "
               "or protocol=text and what the unit answered."},
     OptionRow{"--binary", "", OptionGroup::kBinary,
-              "Talk to a 10 MHz unit of the binary protocol (see \"Which unit do I have?\" in the "
-              "README), whose setup file needs only its first line, the port. With --status: read "
+              "Talk to a 10 MHz unit of the binary protocol (--probe tells which protocol a unit "
+              "speaks), whose setup file needs only its first line, the port. With --status: read "
               "the frequency offset and print it in counts, as 8 hex digits, in parts per 10^12 "
               "(offset_ppt) and in hertz at the nominal output (offset_hz). With --save alone: "
               "store the offset the unit holds now in its EEPROM."},
