@@ -154,7 +154,13 @@ std::string portHint(kova::ErrorCode code, const kova::Settings& settings,
            "ports).\n";
   }
   const kova::PortRequest request{settings.portText, options.port};
-  return kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+  std::string hint = kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+  if (code == kova::ErrorCode::kDeviceUnavailable) {
+    hint +=
+        "kova4: Device Manager shows each adapter's COM number under Ports (COM & LPT); "
+        "kova4 --port COMn opens it.\n";
+  }
+  return hint;
 }
 
 int runOnPort(const kova::Options& options) {
