@@ -50,8 +50,17 @@ with the COM port and the console given back. Output to a file or a pipe
 has CR LF line ends.
 )";
 
+// Where the manual is on this system: the installed paths, as the build
+// sets them (KOVA_MANUAL).
+constexpr std::string_view kManualPlace = "The manual: " KOVA_MANUAL;
+
 std::string label(const OptionRow& row) {
-  std::string text(row.name);
+  std::string text;
+  if (!row.shortName.empty()) {
+    text += row.shortName;
+    text += ", ";
+  }
+  text += row.name;
   if (!row.placeholder.empty()) {
     text += ' ';
     text += row.placeholder;
@@ -111,6 +120,8 @@ std::string usageText(HelpPlatform platform) {
   } else {
     out += kClosing;
   }
+  out += '\n';
+  for (const std::string& line : wrapWords(kManualPlace, kWidth)) out += line + '\n';
   return out;
 }
 
