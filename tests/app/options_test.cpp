@@ -189,7 +189,9 @@ TEST(Options, WindowsHelpHasWindowsWords) {
     lineStart = end + 1;
   }
   for (const OptionRow& row : kOptionTable) {
-    const std::string label = "\n  " + std::string(row.name);
+    std::string label = "\n  ";
+    if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+    label += row.name;
     EXPECT_NE(windows.find(label), std::string::npos) << row.name;
   }
   for (const char* line : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
