@@ -91,7 +91,9 @@ TEST(Options, UsageErrors) {
       {{"-v"}, "unknown option '-v'"},
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
-      {{"--save"}, "--save goes with --send"},
+      {{"--save"},
+       "--save does not go with the full-screen program: it goes with --send, --binary --offset, "
+       "--binary alone or --binary --calibrate --apply"},
       {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
       {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
