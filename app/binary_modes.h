@@ -7,9 +7,11 @@
 // setup file needs.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/binary_exchange.h"
 #include "app/binary_offset.h"
 #include "app/options.h"
 #include "app/script_modes.h"
@@ -35,6 +37,11 @@ std::optional<OffsetScale> binaryScale(const Options& options,
 // port as messages name it (scriptPortName).
 std::string openBinaryPort(SerialLink& link, const Options& options,
                            const ScriptEnvironment& environment);
+
+// setOffset within kReplyTime; when the link stops on the way, the stop and
+// linkStoppedMessage are written and there is nothing.
+std::optional<OffsetStep> setOrSay(SerialLink& link, std::int32_t offset, std::string_view port,
+                                   const std::function<void(std::string_view)>& writeErr);
 
 // How long a binary unit has to answer the probe's read.
 inline constexpr std::chrono::milliseconds kProbeBinaryTime{300};
