@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/script_modes.h"
+#include "script/script_modes.h"
 
 namespace kova {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/port_table.h"
-#include "serial/windows_port_path.h"
+#include "serial/windows/port_path.h"
 
 namespace kova {
 namespace {
