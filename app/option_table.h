@@ -53,8 +53,11 @@ inline constexpr std::array kOptionTable{
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
     OptionRow{"--send", "TEXT", OptionGroup::kScripts,
               "Send the command for one entry, as typed in the entry line (hertz, or # and "
-              "hexadecimal digits), and end. Prints the frequency and the command, such as "
-              "\"10000000 Hz  F=32F0AA49\", once the command has left the port. A TEXT in which "
+              "hexadecimal digits), and end. Hertz may end in Hz, kHz or MHz, one blank before "
+              "it or none (10MHz sends what 10000000 sends); any other text after the number or "
+              "after a # word's digits is a usage error and sends nothing. Prints the frequency "
+              "and the command, such as \"10000000 Hz  F=32F0AA49\", once the command has left "
+              "the port. A TEXT in which "
               "the entry finds no digit (\"\", blanks, \".\", \"#\") is a usage error, not 0 Hz: "
               "give 0 or #0 for that. A negative entry goes after =, as in --send=-5."},
     OptionRow{"--save", "", OptionGroup::kScripts,
