@@ -67,7 +67,8 @@ inline constexpr std::array kOptionTable{
               "writes the setting into the unit's non-volatile memory (it is kept over "
               "power-off), and wait up to 2 s for the OK of that; without both, the frequency "
               "was sent but not saved (exit status 3). With --binary: store the offset in the "
-              "unit's EEPROM."},
+              "unit's EEPROM; saved=eeprom is printed only once the unit was seen to take the "
+              "store frame."},
     OptionRow{"--status", "", OptionGroup::kScripts,
               "Send S and print the unit's reply: R (hertz), F, the word for the setup file's "
               "third line, and the frequency that word gives with R (to 0.01 Hz). The setup file "
@@ -88,9 +89,11 @@ inline constexpr std::array kOptionTable{
               "--save as well: also write it into the unit's EEPROM (kept over power-off; EEPROM "
               "wears with writes)."},
     OptionRow{"--scale", "FRACTION", OptionGroup::kBinary,
-              "The fraction of the output one count moves it (default 6.8e-13)."},
+              "The fraction of the output one count moves it (default 6.8e-13), from 1e-16 to "
+              "1e-9."},
     OptionRow{"--nominal", "HZ", OptionGroup::kBinary,
-              "The nominal output the hertz figures are for (default 10000000)."},
+              "The nominal output the hertz figures are for (default 10000000), from 1 to "
+              "100000000 Hz."},
     OptionRow{"--force", "", OptionGroup::kBinary,
               "Allow an offset beyond +-0.5 Hz at the nominal output; with --calibrate, a "
               "measurement or a new offset beyond its guard."},
@@ -101,7 +104,8 @@ inline constexpr std::array kOptionTable{
               "offset and show the new one, held - round(y/scale); nothing is sent without "
               "--apply. MEASURED is the output in hertz (8388607.9918, 10.0000001MHz), a "
               "fractional error (-1.2e-10, -0.12ppb, 3ppt) or a phase drift of the output "
-              "against the reference (450ns/3600s: 450 ns ahead, so the output is high). A text "
+              "against the reference (450ns/3600s: 450 ns ahead, so the output is high). A bare 0 "
+              "is refused as an empty reading: write 0ppb for no error. A text "
               "unit's measurement more than 10^-6 from what the setup file says is refused "
               "without --force."},
     OptionRow{"--word", "HEX", OptionGroup::kCalibration,

@@ -2,13 +2,13 @@
 
 #include "app/command_line.h"
 
-#include "app/option_table.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "app/option_table.h"
 
 namespace kova {
 namespace {
@@ -91,7 +91,9 @@ TEST(Options, UsageErrors) {
       {{"-v"}, "unknown option '-v'"},
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
-      {{"--save"}, "--save goes with --send"},
+      {{"--save"},
+       "--save does not go with the full-screen program: it goes with --send, --binary --offset, "
+       "--binary alone or --binary --calibrate --apply"},
       {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
       {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
@@ -159,7 +161,8 @@ TEST(Options, HelpListsTheScriptExitStatusesAndWhatSaveDoes) {
   }
   EXPECT_NE(help.find("non-volatile memory"), std::string::npos);
   std::size_t lineStart = 0;
-  for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', lineStart)) {
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       end = help.find('\n', lineStart)) {
     EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
     lineStart = end + 1;
   }
