@@ -20,6 +20,15 @@ enum class OptionGroup {
   kCalibration,  // from a measured output to the corrected setting, both kinds
 };
 
+// Which program a help text is for. The manual page is the POSIX one.
+enum class HelpPlatform { kPosix, kWindows };
+
+#ifdef _WIN32
+inline constexpr HelpPlatform kBuiltFor = HelpPlatform::kWindows;
+#else
+inline constexpr HelpPlatform kBuiltFor = HelpPlatform::kPosix;
+#endif
+
 struct OptionRow {
   std::string_view name;         // "--port"
   std::string_view placeholder;  // the value's name ("DEVICE", "FILE", "TEXT"); empty: no value
@@ -28,28 +37,66 @@ struct OptionRow {
   // they are typed ("--send"); a double-quoted span is never broken.
   std::string_view help;
   std::string_view shortName = {};  // "-h"; empty: none
+  // The Windows program's text where it differs (COM ports, Device Manager,
+  // the console); empty: `help` is for both.
+  std::string_view windowsHelp = {};
 };
 
+constexpr std::string_view helpFor(const OptionRow& row, HelpPlatform platform) {
+  return platform == HelpPlatform::kWindows && !row.windowsHelp.empty() ? row.windowsHelp
+                                                                        : row.help;
+}
+
 inline constexpr std::array kOptionTable{
-    OptionRow{"--palette", "", OptionGroup::kFullScreen,
-              "Draw with the terminal's own 16 colours, even where it takes 24-bit colours."},
-    OptionRow{"--simulate", "", OptionGroup::kFullScreen,
+    OptionRow{"--palette",
+              "",
+              OptionGroup::kFullScreen,
+              "Draw with the terminal's own 16 colours, even where it takes 24-bit colours.",
+              {},
+              "Draw with the console's own 16 colours, as the Windows program always does."},
+    OptionRow{"--simulate",
+              "",
+              OptionGroup::kFullScreen,
               "Run against a unit the program simulates on a pseudo-terminal; no serial device is "
               "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
               "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
+              "simulated unit received, with the frequency each one gives.",
+              {},
+              "Run against a unit the program simulates on a pipe of its own; no COM port is "
+              "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
+              "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
               "simulated unit received, with the frequency each one gives."},
-    OptionRow{"--port", "DEVICE", OptionGroup::kGeneral,
+    OptionRow{"--port",
+              "DEVICE",
+              OptionGroup::kGeneral,
               "Open this serial device (any terminal device, such as /dev/ttyUSB1 or a link in "
               "/dev/serial/by-id, but no pseudo-terminal master such as /dev/ptmx) instead of the "
               "COM port of line 1 of the setup file. The setup file is still read by its usual "
-              "rules; row 5 of the main screen names the device."},
-    OptionRow{"--setup", "FILE", OptionGroup::kGeneral,
-              "Read this setup file instead of ./KOVA.SET, with the same rules and stops."},
-    OptionRow{"--list-ports", "", OptionGroup::kGeneral,
+              "rules; row 5 of the main screen names the device.",
+              {},
+              "Open this COM port instead of the one of line 1 of the setup file: COM7 or "
+              "\\\\.\\COM12 (Device Manager shows an adapter's number under Ports (COM & LPT)), or "
+              "a name that --list-ports lists. DOS device names (AUX, NUL, CON, LPT1), pipes and "
+              "files are refused. The setup file is still read by its usual rules; row 5 of the "
+              "main screen names the port."},
+    OptionRow{"--setup",
+              "FILE",
+              OptionGroup::kGeneral,
+              "Read this setup file instead of ./KOVA.SET, with the same rules and stops.",
+              {},
+              "Read this setup file instead of KOVA.SET in the current folder, with the same rules "
+              "and stops; the name may hold any character."},
+    OptionRow{"--list-ports",
+              "",
+              OptionGroup::kGeneral,
               "List the COM ports as the program numbers them, one line per port: COM number, "
               "device, the hardware's driver, \"console\" for the port the kernel's console is "
               "on (never opened), and for USB adapters the ids, the product and the by-id link. "
-              "No device is opened."},
+              "No device is opened.",
+              {},
+              "List the COM ports Windows has (HARDWARE\\DEVICEMAP\\SERIALCOMM), one line per "
+              "port: COM number, device path, the driver's device, and for USB adapters the ids "
+              "and the name Device Manager shows. No port is opened."},
     OptionRow{"--help", "", OptionGroup::kGeneral,
               "Print the usage and where the manual is, and end.", "-h"},
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},

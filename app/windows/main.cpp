@@ -55,7 +55,13 @@ std::string portHint(kova::ErrorCode code, const kova::PortRequest& request) {
            " could not be taken: another program has it open (kova4 --list-ports lists the "
            "ports).\n";
   }
-  return kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+  std::string hint = kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+  if (code == kova::ErrorCode::kDeviceUnavailable) {
+    hint +=
+        "kova4: Device Manager shows each adapter's COM number under Ports (COM & LPT); "
+        "kova4 --port COMn opens it.\n";
+  }
+  return hint;
 }
 
 // A console event that asked for the end: the port is back; the status
