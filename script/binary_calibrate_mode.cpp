@@ -80,14 +80,16 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
       const StoreConfirmation store = storeConfirmed(link, c.newOffset, input.current, kReplyTime);
       link.close();
       if (store.end != StoreEnd::kConfirmed) {
+        if (store.stop) environment.writeErr(stopMessage(*store.stop));
         environment.writeErr(storeFailureMessage(store, kReplyTime, port));
         return kExitStop;
       }
     } else {
-      const OffsetStep set = setOffset(link, c.newOffset, kReplyTime);
+      const std::optional<OffsetStep> set = setOrSay(link, c.newOffset, port, environment.writeErr);
       link.close();
-      if (!set.readBackMatches()) {
-        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+      if (!set) return kExitStop;
+      if (!set->readBackMatches()) {
+        environment.writeErr(setFailureMessage(*set, kReplyTime, port));
         return kExitStop;
       }
     }

@@ -48,6 +48,18 @@ std::string openBinaryPort(SerialLink& link, const Options& options,
   return scriptPortName(options, settings, environment.table);
 }
 
+std::optional<OffsetStep> setOrSay(SerialLink& link, std::int32_t offset, std::string_view port,
+                                   const std::function<void(std::string_view)>& writeErr) {
+  try {
+    return setOffset(link, offset, kReplyTime);
+  } catch (const FatalStop& stop) {
+    if (stop.isBreak()) throw;
+    writeErr(stopMessage(stop) +
+             linkStoppedMessage(OffsetStep{kSetOffsetCommand, offset, {}}, port));
+    return std::nullopt;
+  }
+}
+
 int runBinary(const Options& options, const ScriptEnvironment& environment) {
   // Usage errors first: nothing is opened for a value that cannot be sent.
   const std::optional<OffsetScale> scale = binaryScale(options, environment);
@@ -83,18 +95,21 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
           storeConfirmed(link, request ? request->counts : *held, held, kReplyTime);
       link.close();
       if (store.end != StoreEnd::kConfirmed) {
+        if (store.stop) environment.writeErr(stopMessage(*store.stop));
         environment.writeErr(storeFailureMessage(store, kReplyTime, port));
         return kExitStop;
       }
       offset = store.value;
     } else if (request) {
-      const OffsetStep set = setOffset(link, request->counts, kReplyTime);
+      const std::optional<OffsetStep> set =
+          setOrSay(link, request->counts, port, environment.writeErr);
       link.close();
-      if (!set.readBackMatches()) {
-        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+      if (!set) return kExitStop;
+      if (!set->readBackMatches()) {
+        environment.writeErr(setFailureMessage(*set, kReplyTime, port));
         return kExitStop;
       }
-      offset = set.offset;
+      offset = set->offset;
     } else {
       const OffsetReading reading = readOffset(link, kReplyTime);
       link.close();

@@ -52,7 +52,7 @@ int runCalibrate(const Options& options, const ScriptEnvironment& environment) {
       return kExitUsage;
     }
   }
-  const std::string fileName = options.setup.value_or(SetupFile::kFileName);
+  const std::string fileName = setupFileName(options);
 
   return runStopping(environment.writeErr, [&] {
     const SetupCopy copy = readSetupCopy(options.setup, environment.setupDirectory);

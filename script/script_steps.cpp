@@ -43,7 +43,7 @@ std::string shownReply(const Reply& reply) {
 }  // namespace
 
 std::string setupFileName(const Options& options) {
-  return options.setup ? *options.setup : std::string(SetupFile::kFileName);
+  return options.setup ? withoutControls(*options.setup) : std::string(SetupFile::kFileName);
 }
 
 Settings readScriptSettings(const Options& options, const std::string& directory,
@@ -92,13 +92,13 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
             ? environment.portHint(stop.code(), PortRequest{settings.portText, options.port})
             : std::string();
     if (hint.empty()) throw detailed;
-    throw PortOpenStop{detailed, hint};
+    throw PortOpenStop{detailed, withoutControls(hint)};
   }
 }
 
 std::string scriptPortName(const Options& options, const Settings& settings,
                            const PortTable& table) {
-  if (options.port) return *options.port;
+  if (options.port) return withoutControls(*options.port);
   const std::string com = "COM" + settings.portText;
   const int number = settings.portText == "2" ? 2 : 1;
   const std::string device = table.devicePath(number);
@@ -128,7 +128,10 @@ Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)
 std::string stopMessage(const FatalStop& stop) {
   std::string text =
       "kova4: " + std::string(stop.isBreak() ? "*Break*" : errorMessage(stop.code())) + "\n";
-  if (!stop.isBreak() && !stop.detail().empty()) text += "kova4: " + stop.detail() + "\n";
+  // The detail may name a path as it was given.
+  if (!stop.isBreak() && !stop.detail().empty()) {
+    text += "kova4: " + withoutControls(stop.detail()) + "\n";
+  }
   return text;
 }
 
