@@ -50,6 +50,10 @@ class PortTable {
   // The device `path` leads to once links are resolved (a by-id link's
   // /dev/ttyUSB0), or `path` itself when it leads nowhere.
   static std::string resolvedDevice(const std::string& path);
+  // The name that stays the device's own across plugging and booting: its
+  // /dev/serial/by-id link (the first by name when there are several) where
+  // there is one, else `path` itself (on Windows, the COM name as given).
+  std::string stableName(const std::string& path) const;
   const PortTableRoots& roots() const { return roots_; }
 
  private:

@@ -154,4 +154,8 @@ std::vector<PortDescription> PortTable::describePorts() const {
   return described;
 }
 
+std::string PortTable::stableName(const std::string& path) const {
+  return path;
+}
+
 }  // namespace kova
