@@ -228,5 +228,5 @@ int listPorts() {
 int main(int argc, char** argv) {
   return kova::runProgram(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout});
+      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout, writeStderr});
 }
