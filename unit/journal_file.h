@@ -36,11 +36,14 @@ class JournalFile {
 
 std::unique_ptr<JournalFile> systemJournalFile();
 
+// An environment variable's value (UTF-8 on Windows); nothing when unset.
+using EnvironmentReader = std::function<std::optional<std::string>(const char*)>;
+std::optional<std::string> environmentVariable(const char* name);
+
 // The journal's place when none is given: $XDG_STATE_HOME/kova4/journal, or
 // $HOME/.local/state/kova4/journal (%LOCALAPPDATA%\kova4\journal on
-// Windows). "" when the environment names no such folder. `variable` reads
-// the environment ("HOME" -> its value, nullptr when unset).
-std::string defaultJournalPath(const std::function<const char*(const char*)>& variable);
+// Windows). "" when the environment names no such folder.
+std::string defaultJournalPath(const EnvironmentReader& variable = environmentVariable);
 
 // This process's id.
 long long currentProcessId();

@@ -74,10 +74,12 @@ TEST(JournalPlace, DefaultPathFromTheEnvironment) {
                         Case{"", "/h", "/h/.local/state/kova4/journal"},
                         Case{"relative", "/h", "/h/.local/state/kova4/journal"},
                         Case{nullptr, nullptr, ""}, Case{nullptr, "relative", ""}}) {
-    const auto variable = [&](const char* name) -> const char* {
-      return std::string_view(name) == "XDG_STATE_HOME" ? c.state
-             : std::string_view(name) == "HOME"         ? c.home
-                                                        : nullptr;
+    const auto variable = [&](const char* name) -> std::optional<std::string> {
+      const char* value = std::string_view(name) == "XDG_STATE_HOME" ? c.state
+                          : std::string_view(name) == "HOME"         ? c.home
+                                                                     : nullptr;
+      if (value == nullptr) return std::nullopt;
+      return std::string(value);
     };
     EXPECT_EQ(defaultJournalPath(variable), c.path) << (c.state ? c.state : "-");
   }

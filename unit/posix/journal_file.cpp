@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace kova {
@@ -106,12 +107,18 @@ std::unique_ptr<JournalFile> systemJournalFile() {
   return std::make_unique<PosixJournalFile>();
 }
 
-std::string defaultJournalPath(const std::function<const char*(const char*)>& variable) {
+std::optional<std::string> environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string defaultJournalPath(const EnvironmentReader& variable) {
   // The XDG base directory rules: a relative XDG_STATE_HOME counts as unset.
-  const char* state = variable("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/kova4/journal";
-  const char* home = variable("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/kova4/journal";
+  const std::optional<std::string> state = variable("XDG_STATE_HOME");
+  if (state && state->starts_with('/')) return *state + "/kova4/journal";
+  const std::optional<std::string> home = variable("HOME");
+  if (home && home->starts_with('/')) return *home + "/.local/state/kova4/journal";
   return "";
 }
 

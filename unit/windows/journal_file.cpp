@@ -1,20 +1,25 @@
-// The journal's file calls on Windows. Paths are in the system's ANSI code
-// page, as the environment and the command line give them.
+// The journal's file calls on Windows, through the wide calls: paths are
+// UTF-8 inside the program.
 
-#include "unit/journal_file.h"
+#include <windows.h>
 
 #include <process.h>
-#include <windows.h>
+
+#include <cstdlib>
+
+#include "stop/windows_utf8_text.h"
+#include "unit/journal_file.h"
 
 namespace kova {
 namespace {
 
 std::string reason(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = ::FormatMessageA(
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message =
+      length > 0 ? utf8FromWide(std::wstring_view(text, length)) : "error " + std::to_string(error);
   if (text != nullptr) ::LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                               message.back() == '.' || message.back() == ' ')) {
@@ -29,14 +34,15 @@ bool isSeparator(char c) {
 
 bool makeParents(const std::string& path, std::string& error) {
   for (std::size_t at = 0; at < path.size(); ++at) {
-    if (!isSeparator(path[at]) || at == 0 || path[at - 1] == ':') continue;
-    const std::string folder = path.substr(0, at);
-    if (::CreateDirectoryA(folder.c_str(), nullptr) != 0) continue;
-    const DWORD failure = ::GetLastError();
-    if (failure == ERROR_ALREADY_EXISTS || failure == ERROR_ACCESS_DENIED) {
-      // A drive's root or a share refuses creation but exists.
-      if (::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (!isSeparator(path[at]) || at == 0 || path[at - 1] == ':' || isSeparator(path[at - 1])) {
+      continue;
     }
+    const std::string folder = path.substr(0, at);
+    const std::wstring wide = wideFromUtf8(folder);
+    if (::CreateDirectoryW(wide.c_str(), nullptr) != 0) continue;
+    const DWORD failure = ::GetLastError();
+    // A drive's root or a share refuses to be made but is there.
+    if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     error = folder + ": " + reason(failure);
     return false;
   }
@@ -51,7 +57,8 @@ class WindowsJournalFile final : public JournalFile {
     close();
     if (!makeParents(path, error)) return false;
     // Append access alone: each write goes to the end of the file as one piece.
-    handle_ = ::CreateFileA(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+    handle_ = ::CreateFileW(wideFromUtf8(path).c_str(),
+                            FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
@@ -63,8 +70,7 @@ class WindowsJournalFile final : public JournalFile {
 
   bool append(std::string_view line, std::string& error) override {
     DWORD written = 0;
-    if (::WriteFile(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ==
-        0) {
+    if (::WriteFile(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) == 0) {
       error = reason(::GetLastError());
       return false;
     }
@@ -89,8 +95,8 @@ class WindowsJournalFile final : public JournalFile {
   }
 
   bool rotate(const std::string& path, const std::string& oldPath, std::string& error) override {
-    if (sameFile(path) &&
-        ::MoveFileExA(path.c_str(), oldPath.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    if (sameFile(path) && ::MoveFileExW(wideFromUtf8(path).c_str(), wideFromUtf8(oldPath).c_str(),
+                                        MOVEFILE_REPLACE_EXISTING) == 0) {
       error = oldPath + ": " + reason(::GetLastError());
       close();
       return false;
@@ -106,7 +112,7 @@ class WindowsJournalFile final : public JournalFile {
  private:
   // Whether `path` still names the file this one has open.
   bool sameFile(const std::string& path) const {
-    const HANDLE named = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE named = ::CreateFileW(wideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
@@ -129,10 +135,16 @@ std::unique_ptr<JournalFile> systemJournalFile() {
   return std::make_unique<WindowsJournalFile>();
 }
 
-std::string defaultJournalPath(const std::function<const char*(const char*)>& variable) {
-  const char* local = variable("LOCALAPPDATA");
-  if (local == nullptr || local[0] == '\0') return "";
-  std::string folder(local);
+std::optional<std::string> environmentVariable(const char* name) {
+  const wchar_t* value = ::_wgetenv(wideFromUtf8(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return utf8FromWide(value);
+}
+
+std::string defaultJournalPath(const EnvironmentReader& variable) {
+  const std::optional<std::string> local = variable("LOCALAPPDATA");
+  if (!local || local->empty()) return "";
+  std::string folder = *local;
   if (!isSeparator(folder.back())) folder += '\\';
   return folder + "kova4\\journal";
 }
