@@ -1,8 +1,8 @@
 #include "app/script_dispatch.h"
 
-#include "app/binary_modes.h"
-#include "app/calibrate_modes.h"
-#include "app/script_signals.h"
+#include "script/binary_modes.h"
+#include "script/calibrate_modes.h"
+#include "script/script_signals.h"
 
 namespace kova {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "serial/port_table.h"
-#include "serial/windows_port_path.h"
+#include "serial/windows/port_path.h"
 
 namespace kova {
 namespace {
