@@ -40,6 +40,7 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    link.setObserver(environment.journal);
     const std::string port = openBinaryPort(link, options, environment);
     const OffsetReading held = readOffset(link, kReplyTime);
     if (!held.offset) {

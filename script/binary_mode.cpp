@@ -37,6 +37,7 @@ std::optional<OffsetScale> binaryScale(const Options& options,
   std::string error;
   std::optional<OffsetScale> scale = parseOffsetScale(options.scale, options.nominal, error);
   if (!scale) environment.writeErr(usageMessage(error));
+  if (scale && environment.journal != nullptr) environment.journal->setScale(*scale);
   return scale;
 }
 
@@ -64,6 +65,7 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    link.setObserver(environment.journal);
     const std::string port = openBinaryPort(link, options, environment);
 
     std::optional<std::int32_t> offset;  // what the unit reads back, confirmed

@@ -35,6 +35,7 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    link.setObserver(environment.journal);
     const std::string port = openBinaryPort(link, options, environment);
 
     const OffsetReading binary = readOffset(link, kProbeBinaryTime);

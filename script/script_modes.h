@@ -15,6 +15,7 @@
 #include "script/options.h"
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
+#include "unit/link_journal.h"
 
 namespace kova {
 
@@ -43,6 +44,8 @@ struct ScriptEnvironment {
   // written through a redirection: false when it did not all go. Unset: as
   // writeOut, taken to succeed.
   std::function<bool(std::string_view)> writeOutWhole;
+  // Told of every exchange with the unit, for the journal; none when unset.
+  LinkJournal* journal = nullptr;
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the

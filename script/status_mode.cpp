@@ -20,6 +20,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    link.setObserver(environment.journal);
     openScriptPort(link, options, settings);  // waiting input is discarded at the open
     const std::string port = scriptPortName(options, settings, environment.table);
     sendCommand(link, kStatusCommand);

@@ -72,7 +72,7 @@ bool Journal::ready(std::size_t adding) {
       return false;
     }
     if (!file_->open(path_, error)) {
-      fail(path_ + ": " + error);
+      fail(error);  // it names the file or folder that failed
       return false;
     }
     open_ = true;
@@ -82,7 +82,7 @@ bool Journal::ready(std::size_t adding) {
   size_ = file_->size().value_or(size_);  // what the other programs added too
   if (size_ == 0 || size_ + adding <= limit_) return true;
   if (!file_->rotate(path_, path_ + ".1", error)) {
-    fail(path_ + ": " + error);
+    fail(error);
     return false;
   }
   size_ = file_->size().value_or(0);

@@ -18,7 +18,9 @@ class JournalFile {
  public:
   virtual ~JournalFile() = default;
   // Opens `path` for appending, creating it (mode 0600 on POSIX) and the
-  // folders above it as needed; false with `error` set when it cannot.
+  // folders above it as needed; false when it cannot, with `error` naming
+  // the file or folder that failed and why. (The other calls' errors say
+  // only why; rotate's names the move.)
   virtual bool open(const std::string& path, std::string& error) = 0;
   // One write of the whole line at the end of the file (O_APPEND, or
   // FILE_APPEND_DATA on Windows), so that records of two programs never mix.

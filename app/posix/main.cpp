@@ -19,6 +19,7 @@
 #include "serial/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_journal.h"
 #include "app/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
@@ -124,10 +125,12 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the terminal is back
   {
     kova::TextConsole console(*terminal,
                               kova::colourModeFor(std::getenv("COLORTERM"), options.palette));
     kova::SerialLink link(portTable(), [&console] { console.checkBreak(); });
+    kova::ScreenJournal journal(options, portTable(), link, environment);
 
     // Redirected means to a file or to any device but this terminal.
     environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
@@ -141,6 +144,8 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     } catch (const kova::TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
     run.settings = controller.settings();
@@ -151,6 +156,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     console.release();
   }
   terminal->release();
+  if (!warning.empty()) writeStderr(warning);
   return run;
 }
 

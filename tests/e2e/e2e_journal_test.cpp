@@ -129,7 +129,10 @@ TEST_F(Journal, EachScriptModesRecords) {
         "binary send op=read", "binary result offset=-190 ppt=-129.2 outcome=read"}},
       {true,
        {"--binary", "--save"},
+       // The store is seen to be taken: the neighbouring value first.
        {"binary send op=read", "binary result offset=-330 ppt=-224.4 outcome=read",
+        "binary send op=set offset=-329 ppt=-223.72", "binary result outcome=sent",
+        "binary send op=read", "binary result offset=-329 ppt=-223.72 outcome=read",
         "binary send op=store offset=-330 ppt=-224.4", "binary result outcome=sent",
         "binary send op=read", "binary result offset=-330 ppt=-224.4 outcome=read"}},
       {true,
@@ -214,7 +217,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenStopsNothing) {
   const RunResult result = run({"--journal", place, "--send", "#2ABB4D86", "--save"});
   EXPECT_EQ(result.exitCode(), 0) << result.err;
   EXPECT_EQ(result.out, "8388608.00 Hz  F=2ABB4D86\nsaved in the unit\n");
-  EXPECT_EQ(result.err, "kova4: journal " + (directory_ / "KOVA.SET").string() +
+  EXPECT_EQ(result.err, "kova4: journal " + place +
                             ": Not a directory; nothing more is recorded in this run\n");
   EXPECT_EQ(unit.wire(), "F=2ABB4D86\rE\r");
 }
@@ -234,7 +237,8 @@ TEST_F(Journal, TheFullScreenProgramWarnsOnceTheTerminalIsBack) {
   ASSERT_TRUE(WIFEXITED(session.waitExit()));
   session.pump(50);
   const std::string& output = session.output();
-  const std::size_t warning = output.find("kova4: journal " + folder + "/kova4: Not a directory");
+  const std::size_t warning =
+      output.find("kova4: journal " + folder + "/kova4: Not a directory; nothing more is recorded");
   ASSERT_NE(warning, std::string::npos) << output;
   EXPECT_GT(warning, output.rfind("\x1b[?25h")) << "after the terminal was given back";
   EXPECT_EQ(output.find("kova4: journal", warning + 1), std::string::npos) << "once";
@@ -352,11 +356,11 @@ TEST_F(Journal, TheRestoreCommandPutsTheFirstValueBack) {
 }
 
 TEST_F(Journal, TheDeviceByItsByIdLink) {
+  writeSetup(kExampleSetupFile);
+  text();
   const fs::path byId = fs::path(KOVA_E2E_ROOT) / "dev/serial/by-id";
   fs::create_directories(byId);
   fs::create_symlink("../../ttyUSB0", byId / "usb-Fake_Unit_0001-if00-port0");
-  writeSetup(kExampleSetupFile);
-  text();
   ASSERT_EQ(run({"--status"}).exitCode(), 0);
   const std::vector<std::string> lines = fileLines(journalPath());
   ASSERT_EQ(lines.size(), 2u);

@@ -222,7 +222,7 @@ TEST(Journal, AFailureWarnsOnceAndRecordsNothingMore) {
     const char* warning;
   };
   const Case cases[] = {
-      {"Permission denied", "", "", false,
+      {"/j: Permission denied", "", "", false,
        "kova4: journal /j: Permission denied; nothing more is recorded in this run\n"},
       {"", "No space left on device", "", false,
        "kova4: journal /j: No space left on device; nothing more is recorded in this run\n"},

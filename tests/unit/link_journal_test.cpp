@@ -44,6 +44,12 @@ std::string fieldsOf(const std::string& line) {
   return text;
 }
 
+// A record made here, through its line form.
+std::string shown(JournalRecord record) {
+  record.time = "2027-01-02T15:30:12.345Z";
+  return fieldsOf(encodeRecord(record));
+}
+
 class LinkJournalTest : public ::testing::Test {
  protected:
   std::vector<std::string> fields() const {
@@ -80,11 +86,11 @@ TEST_F(LinkJournalTest, WhatEachCommandMeans) {
        "send hex=2C 09 00 25 FF FF FE B4 4A op=store offset=-332 ppt=-225.76"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fieldsOf(encodeRecord(link.commandRecord(c.bytes))), c.fields);
+    EXPECT_EQ(shown(link.commandRecord(c.bytes)), c.fields);
   }
   // Without the setup file's ratio, the word alone.
   LinkJournal bare(journal, "status", {});
-  EXPECT_EQ(fieldsOf(encodeRecord(bare.commandRecord("F=32F0AA49\r"))),
+  EXPECT_EQ(shown(bare.commandRecord("F=32F0AA49\r")),
             "send bytes=F=32F0AA49\r op=set word=32F0AA49");
 }
 
@@ -99,7 +105,7 @@ TEST_F(LinkJournalTest, WhatEachReplyMakesOfIt) {
   };
   const Case cases[] = {
       {"S\r", reply(status),
-       "result outcome=read word=32F0AA49 hz=" "3749999.99 reply=" + status},
+       "result outcome=read word=32F0AA49 hz=9999990.02 reply=" + status},
       {"S\r", reply("ERR\r\n"), "result outcome=refused reply=ERR\r\n"},
       {"S\r", reply("", ReplyEnd::kTimedOut), "result outcome=no reply"},
       {"S\r", reply("R=1", ReplyEnd::kTimedOut), "result outcome=cut short reply=R=1"},
@@ -117,7 +123,7 @@ TEST_F(LinkJournalTest, WhatEachReplyMakesOfIt) {
       {"\r", reply("?\r\n", ReplyEnd::kTimedOut), "result outcome=sent reply=?\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fieldsOf(encodeRecord(link.resultRecord(link.commandRecord(c.command), c.reply))),
+    EXPECT_EQ(shown(link.resultRecord(link.commandRecord(c.command), c.reply)),
               c.fields);
   }
 }

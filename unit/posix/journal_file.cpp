@@ -41,7 +41,7 @@ class PosixJournalFile final : public JournalFile {
       fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-      error = reason(errno);
+      error = path + ": " + reason(errno);
       return false;
     }
     return true;
@@ -84,7 +84,7 @@ class PosixJournalFile final : public JournalFile {
       const bool same = ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
                         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
       if (same && ::rename(path.c_str(), oldPath.c_str()) != 0) {
-        error = oldPath + ": " + reason(errno);
+        error = path + " to " + oldPath + ": " + reason(errno);
         close();
         return false;
       }

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "stop/windows_utf8_text.h"
+#include "stop/windows/utf8_text.h"
 #include "unit/journal_file.h"
 
 namespace kova {
@@ -62,7 +62,7 @@ class WindowsJournalFile final : public JournalFile {
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
-      error = reason(::GetLastError());
+      error = path + ": " + reason(::GetLastError());
       return false;
     }
     return true;
@@ -97,7 +97,7 @@ class WindowsJournalFile final : public JournalFile {
   bool rotate(const std::string& path, const std::string& oldPath, std::string& error) override {
     if (sameFile(path) && ::MoveFileExW(wideFromUtf8(path).c_str(), wideFromUtf8(oldPath).c_str(),
                                         MOVEFILE_REPLACE_EXISTING) == 0) {
-      error = oldPath + ": " + reason(::GetLastError());
+      error = path + " to " + oldPath + ": " + reason(::GetLastError());
       close();
       return false;
     }
