@@ -24,14 +24,13 @@ int runMode(const Options& options, const ScriptEnvironment& environment) {
 
 }  // namespace
 
-int runScriptMode(const Options& options, const ScriptEnvironment& environment) {
+int runScriptMode(const Options& options, ScriptEnvironment environment) {
   const std::unique_ptr<RunJournal> journal = journalFor(options, environment.table);
   journal->journal.setWarningSink(environment.writeErr);
-  ScriptEnvironment journaled = environment;
-  journaled.journal = &journal->link;
+  environment.journal = &journal->link;
   int status = 0;
   try {
-    status = runMode(options, journaled);
+    status = runMode(options, environment);
     journal->link.closing();  // a command left without a reply read went out
   } catch (const TerminationRequest& request) {
     journal->link.ended("signal", signalName(request.signal));

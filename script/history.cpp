@@ -2,34 +2,13 @@
 
 #include <algorithm>
 
+#include "unit/printable_bytes.h"
+
 namespace kova {
 namespace {
 
 // Enough of a reply to see what it was.
 constexpr std::size_t kShownReply = 60;
-
-// Bytes as a terminal may show them: printable ASCII as it stands, the rest
-// escaped ("\r", "\x1B").
-std::string printable(std::string_view bytes, std::size_t limit = std::string::npos) {
-  static constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r') {
-      text += "\\r";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\\') {
-      text += "\\\\";
-    } else if (c >= 0x20 && c < 0x7F) {
-      text += static_cast<char>(c);
-    } else {
-      text += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    }
-  }
-  if (bytes.size() > limit) text += "...";
-  return text;
-}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -44,34 +23,34 @@ std::string rightAligned(std::string text, std::size_t width) {
 // "word 2ABB4D86 (8388608.00 Hz)" or "offset -330 (-224.4 ppt)" from a
 // record's fields; "" when it holds neither.
 std::string valueText(const JournalRecord& record) {
-  if (const std::string word = record.field("word"); !word.empty()) {
-    const std::string hz = record.field("hz");
+  if (const std::string word = record.word; !word.empty()) {
+    const std::string hz = record.hz;
     return "word " + word + (hz.empty() ? "" : " (" + hz + " Hz)");
   }
-  if (const std::string offset = record.field("offset"); !offset.empty()) {
-    const std::string ppt = record.field("ppt");
+  if (const std::string offset = record.offset; !offset.empty()) {
+    const std::string ppt = record.ppt;
     return "offset " + offset + (ppt.empty() ? "" : " (" + ppt + " ppt)");
   }
   return "";
 }
 
 std::string restoreOptions(const JournalRecord& record) {
-  if (const std::string word = record.field("word"); !word.empty()) {
+  if (const std::string word = record.word; !word.empty()) {
     return "--send '#" + word + "' --save";
   }
-  if (const std::string offset = record.field("offset"); !offset.empty()) {
+  if (const std::string offset = record.offset; !offset.empty()) {
     return "--binary --offset " + offset + " --save";
   }
   return "";
 }
 
 std::string bytesText(const JournalRecord& intent) {
-  if (const std::string hex = intent.field("hex"); !hex.empty()) return hex;
-  return printable(intent.field("bytes"));
+  if (const std::string hex = intent.hex; !hex.empty()) return hex;
+  return printableBytes(intent.bytes, std::string::npos);
 }
 
 std::string intentText(const JournalRecord& intent) {
-  const std::string op = intent.field("op");
+  const std::string op = intent.op;
   const std::string value = valueText(intent);
   std::string meaning;
   if (op == "set") {
@@ -79,7 +58,7 @@ std::string intentText(const JournalRecord& intent) {
   } else if (op == "store") {
     meaning = value.empty() ? "store the setting" : "store " + value;
   } else if (op == "read") {
-    meaning = intent.field("hex").empty() ? "read the status" : "read the offset";
+    meaning = intent.hex.empty() ? "read the status" : "read the offset";
   } else if (op == "line end") {
     meaning = "end a half line";
   }
@@ -89,16 +68,17 @@ std::string intentText(const JournalRecord& intent) {
 }
 
 std::string resultText(const JournalRecord& result) {
-  const std::string outcome = result.field("outcome");
-  std::string reply = result.field("reply_hex");
-  if (reply.empty() && !result.field("reply").empty()) {
-    reply = "\"" + printable(result.field("reply"), kShownReply) + "\"";
+  const std::string outcome = result.outcome;
+  std::string reply = result.replyHex;
+  if (reply.empty() && !result.reply.empty()) {
+    reply = "\"" + printableBytes(result.reply, kShownReply) +
+            (result.reply.size() > kShownReply ? "...\"" : "\"");
   }
   std::string text = "< " + outcome;
   if (outcome == "read") {
     text += " " + valueText(result);
   } else if (outcome == "stop" || outcome == "signal") {
-    text += ": " + result.field("detail");
+    text += ": " + result.detail;
   } else if (outcome != "ok" && !reply.empty()) {
     text += ": " + reply;
   }
@@ -128,7 +108,7 @@ HistoryReport::HistoryReport(std::vector<std::string> devices,
 
 bool HistoryReport::wanted(const JournalRecord& record) const {
   if (devices_.empty()) return true;
-  const std::string path = record.field("path");
+  const std::string path = record.path;
   return std::any_of(devices_.begin(), devices_.end(), [&](const std::string& name) {
     return name == record.device || (!path.empty() && name == path);
   });
@@ -143,20 +123,24 @@ void HistoryReport::take(std::string_view line) {
   }
   if (!wanted(*record)) return;
   row(*record);
+  account(*record);
+  JournalRecord* pending = pendingOf(record->pid);
   if (record->event == "send") {
-    account(*record);
-    pending_[record->pid] = std::move(*record);
-  } else {
-    account(*record);
-    pending_.erase(record->pid);
+    if (pending != nullptr) {
+      *pending = std::move(*record);
+    } else {
+      pending_.push_back(std::move(*record));
+    }
+  } else if (pending != nullptr) {
+    if (pending != &pending_.back()) *pending = std::move(pending_.back());
+    pending_.pop_back();
   }
 }
 
 void HistoryReport::row(const JournalRecord& record) {
   if (shown_ == 0) out_(padded("TIME (UTC)", 26) + rightAligned("PID", 7) + "  MODE      WHAT\n");
   if (record.device != lastDevice_) {
-    out_("device " + record.device + (record.field("simulated").empty() ? "" : " (simulated)") +
-         "\n");
+    out_("device " + record.device + (record.simulated.empty() ? "" : " (simulated)") + "\n");
     lastDevice_ = record.device;
   }
   const std::string what = record.event == "send" ? intentText(record) : resultText(record);
@@ -165,17 +149,30 @@ void HistoryReport::row(const JournalRecord& record) {
   ++shown_;
 }
 
+JournalRecord* HistoryReport::pendingOf(long long pid) {
+  for (JournalRecord& record : pending_) {
+    if (record.pid == pid) return &record;
+  }
+  return nullptr;
+}
+
+HistoryReport::Device& HistoryReport::deviceNamed(const std::string& name) {
+  for (auto& [known, device] : summary_) {
+    if (known == name) return device;
+  }
+  return summary_.emplace_back(name, Device()).second;
+}
+
 void HistoryReport::account(const JournalRecord& record) {
-  if (!record.field("simulated").empty()) return;
-  if (!summary_.contains(record.device)) order_.push_back(record.device);
-  Device& device = summary_[record.device];
+  if (!record.simulated.empty()) return;
+  Device& device = deviceNamed(record.device);
   if (record.event == "send") return;
 
-  const auto found = pending_.find(record.pid);
-  if (found == pending_.end()) return;
-  const JournalRecord& intent = found->second;
-  const std::string outcome = record.field("outcome");
-  const std::string op = intent.field("op");
+  const JournalRecord* found = pendingOf(record.pid);
+  if (found == nullptr) return;
+  const JournalRecord& intent = *found;
+  const std::string outcome = record.outcome;
+  const std::string op = intent.op;
   const bool wentOut = outcome != "stop" && outcome != "signal";
 
   if (outcome == "read" && !device.firstRead && !valueText(record).empty()) {
@@ -184,7 +181,7 @@ void HistoryReport::account(const JournalRecord& record) {
   }
   if (op == "set" && wentOut) {
     device.changed = true;
-    if (!intent.field("word").empty()) device.lastWord = valueText(intent);
+    if (!intent.word.empty()) device.lastWord = valueText(intent);
   }
   if (op == "store" && wentOut && outcome != "refused" && outcome != "no reply") {
     device.changed = true;
@@ -194,9 +191,10 @@ void HistoryReport::account(const JournalRecord& record) {
 }
 
 void HistoryReport::finish() {
-  for (const std::string& name : order_) {
-    if (!wanted(JournalRecord{"", 0, name, "", "", {}})) continue;
-    const Device& device = summary_[name];
+  for (const auto& [name, device] : summary_) {
+    JournalRecord named;
+    named.device = name;
+    if (!wanted(named)) continue;
     std::string text = "\ndevice " + name + "\n";
     if (device.firstRead) {
       text += "  first read   " + padded(device.firstRead->time, 26) + device.firstRead->text;

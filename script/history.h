@@ -6,7 +6,6 @@
 // opened.
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +52,11 @@ class HistoryReport {
 
   std::vector<std::string> devices_;
   std::function<void(std::string_view)> out_;
-  std::map<long long, JournalRecord> pending_;  // each program's last command, by pid
-  std::map<std::string, Device> summary_;
-  std::vector<std::string> order_;  // the devices in the order they first appear
+  JournalRecord* pendingOf(long long pid);
+  Device& deviceNamed(const std::string& name);
+
+  std::vector<JournalRecord> pending_;  // each program's command awaiting its outcome
+  std::vector<std::pair<std::string, Device>> summary_;  // in the order they first appear
   std::string lastDevice_;
   int shown_ = 0;
   int unreadable_ = 0;

@@ -65,7 +65,9 @@ int runHistory(const Options& options, const ScriptEnvironment& environment) {
   std::string error;
   bool found = false;
   for (const std::string& file : {path + ".1", path}) {
-    found = readLines(file, [&](std::string_view line) { report.take(line); }, error) || found;
+    found = readLines(
+                file, [&](std::string_view line) { report.take(line); }, error) ||
+            found;
     if (!error.empty()) {
       environment.writeErr("kova4: " + error + "\n");
       return kExitStop;
@@ -76,8 +78,9 @@ int runHistory(const Options& options, const ScriptEnvironment& environment) {
     environment.writeErr("kova4: the journal " + path + " holds no records\n");
   }
   if (report.unreadable() > 0) {
-    environment.writeErr("kova4: " + std::to_string(report.unreadable()) +
-                         " lines of the journal are no records (cut short?) and were passed over\n");
+    environment.writeErr(
+        "kova4: " + std::to_string(report.unreadable()) +
+        " lines of the journal are no records (cut short?) and were passed over\n");
   }
   return kExitDone;
 }

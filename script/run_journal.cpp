@@ -7,7 +7,8 @@ namespace kova {
 RunJournal::RunJournal(Journal kept, std::string_view mode, PortTable table)
     : journal(std::move(kept)),
       link(journal, std::string(mode),
-           [table = std::move(table)](const std::string& path) { return table.stableName(path); }) {}
+           [table = std::move(table)](const std::string& path) { return table.stableName(path); }) {
+}
 
 std::string_view journalModeOf(const Options& options) {
   switch (options.mode) {

@@ -1,12 +1,13 @@
 #include "unit/journal.h"
 
-#include <cstdio>
-
 namespace kova {
 namespace {
 
-std::string twoDigits(unsigned value) {
-  return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+// `value` as `width` decimal digits at the end of `text`.
+void appendDigits(std::string& text, unsigned value, int width) {
+  text.resize(text.size() + static_cast<std::size_t>(width));
+  for (std::size_t at = text.size(); width-- > 0; value /= 10)
+    text[--at] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -17,14 +18,21 @@ std::string journalTime(std::chrono::system_clock::time_point time) {
   const auto day = floor<days>(ms);
   const year_month_day date(day);
   const hh_mm_ss clock(ms - day);
-  const unsigned millis = static_cast<unsigned>(clock.subseconds().count());
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%s-%sT%s:%s:%s.%03uZ", static_cast<int>(date.year()),
-                twoDigits(static_cast<unsigned>(date.month())).c_str(),
-                twoDigits(static_cast<unsigned>(date.day())).c_str(),
-                twoDigits(static_cast<unsigned>(clock.hours().count())).c_str(),
-                twoDigits(static_cast<unsigned>(clock.minutes().count())).c_str(),
-                twoDigits(static_cast<unsigned>(clock.seconds().count())).c_str(), millis);
+  std::string text;
+  appendDigits(text, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+  text += '-';
+  appendDigits(text, static_cast<unsigned>(date.month()), 2);
+  text += '-';
+  appendDigits(text, static_cast<unsigned>(date.day()), 2);
+  text += 'T';
+  appendDigits(text, static_cast<unsigned>(clock.hours().count()), 2);
+  text += ':';
+  appendDigits(text, static_cast<unsigned>(clock.minutes().count()), 2);
+  text += ':';
+  appendDigits(text, static_cast<unsigned>(clock.seconds().count()), 2);
+  text += '.';
+  appendDigits(text, static_cast<unsigned>(clock.subseconds().count()), 3);
+  text += 'Z';
   return text;
 }
 

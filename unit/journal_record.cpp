@@ -49,6 +49,34 @@ std::string quoted(std::string_view value, std::size_t room) {
   return text + "\"";
 }
 
+struct FieldKey {
+  std::string_view key;
+  std::string JournalRecord::*member;
+};
+constexpr std::array kFieldKeys{
+    FieldKey{"simulated", &JournalRecord::simulated},
+    FieldKey{"path", &JournalRecord::path},
+    FieldKey{"bytes", &JournalRecord::bytes},
+    FieldKey{"hex", &JournalRecord::hex},
+    FieldKey{"op", &JournalRecord::op},
+    FieldKey{"outcome", &JournalRecord::outcome},
+    FieldKey{"word", &JournalRecord::word},
+    FieldKey{"hz", &JournalRecord::hz},
+    FieldKey{"offset", &JournalRecord::offset},
+    FieldKey{"ppt", &JournalRecord::ppt},
+    FieldKey{"reply", &JournalRecord::reply},
+    FieldKey{"reply_hex", &JournalRecord::replyHex},
+    FieldKey{"reply_bytes", &JournalRecord::replyBytes},
+    FieldKey{"detail", &JournalRecord::detail},
+};
+
+std::string JournalRecord::*memberOf(std::string_view key) {
+  for (const FieldKey& row : kFieldKeys) {
+    if (row.key == key) return row.member;
+  }
+  return nullptr;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -134,36 +162,55 @@ class Parser {
 
 }  // namespace
 
+JournalRecord::JournalRecord() = default;
+JournalRecord::~JournalRecord() = default;
+JournalRecord::JournalRecord(const JournalRecord&) = default;
+JournalRecord::JournalRecord(JournalRecord&&) noexcept = default;
+JournalRecord& JournalRecord::operator=(const JournalRecord&) = default;
+JournalRecord& JournalRecord::operator=(JournalRecord&&) noexcept = default;
+
 std::string JournalRecord::field(std::string_view key) const {
   if (key == "t") return time;
   if (key == "pid") return std::to_string(pid);
   if (key == "device") return device;
   if (key == "mode") return mode;
   if (key == "event") return event;
-  for (const auto& [name, value] : fields) {
-    if (name == key) return value;
+  const auto member = memberOf(key);
+  return member != nullptr ? this->*member : std::string();
+}
+
+JournalRecord& JournalRecord::add(std::string_view key, std::string value) {
+  if (const auto member = memberOf(key)) this->*member = std::move(value);
+  return *this;
+}
+
+std::vector<std::pair<std::string_view, std::string>> JournalRecord::presentFields() const {
+  std::vector<std::pair<std::string_view, std::string>> present;
+  for (const FieldKey& row : kFieldKeys) {
+    if (!(this->*row.member).empty()) present.emplace_back(row.key, this->*row.member);
   }
-  return "";
+  return present;
 }
 
 std::string encodeRecord(const JournalRecord& record) {
-  std::vector<std::pair<std::string_view, std::string_view>> pairs{{"t", record.time},
-                                                                   {"device", record.device},
-                                                                   {"mode", record.mode},
-                                                                   {"event", record.event}};
-  for (const auto& [name, value] : record.fields) pairs.emplace_back(name, value);
-
-  std::string line = "{" + quoted("t", kValueLimit) + ":" + quoted(record.time, kValueLimit) +
-                     ",\"pid\":" + std::to_string(record.pid);
-  for (std::size_t i = 1; i < pairs.size(); ++i) {
+  std::vector<std::pair<std::string_view, const std::string*>> pairs{
+      {"device", &record.device}, {"mode", &record.mode}, {"event", &record.event}};
+  for (const FieldKey& row : kFieldKeys) {
+    if (!(record.*row.member).empty()) pairs.emplace_back(row.key, &(record.*row.member));
+  }
+  std::string line =
+      "{\"t\":" + quoted(record.time, kValueLimit) + ",\"pid\":" + std::to_string(record.pid);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
     const std::size_t reserved = (pairs.size() - i - 1) * kKeyRoom + 2;  // "}\n"
-    const std::string key = quoted(pairs[i].first, kKeyRoom - 8);
-    line += "," + key + ":";
+    line += ",\"";
+    line += pairs[i].first;
+    line += "\":";
     const std::size_t left =
         kRecordLimit > line.size() + reserved ? kRecordLimit - line.size() - reserved : 0;
-    line += quoted(pairs[i].second, std::max<std::size_t>(std::min(left, kValueLimit), 5));
+    line += quoted(*pairs[i].second, std::max<std::size_t>(std::min(left, kValueLimit), 5));
   }
-  return line + "}\n";
+  line += "}\n";
+  return line;
 }
 
 std::optional<JournalRecord> decodeRecord(std::string_view line) {
@@ -197,7 +244,7 @@ std::optional<JournalRecord> decodeRecord(std::string_view line) {
     } else if (*key == "event") {
       record.event = std::move(*value);
     } else {
-      record.fields.emplace_back(*key, std::move(*value));
+      record.add(*key, std::move(*value));  // a key of a later version is passed over
     }
   }
   if (!parser.atEnd() || !pidSeen || record.time.empty() || record.event.empty()) {

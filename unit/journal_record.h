@@ -3,7 +3,7 @@
 // One record of the journal: one line of JSON, an object whose values are
 // strings except "pid", a number. The keys come in a fixed order: "t" (UTC
 // time to the millisecond, "2027-01-02T15:30:12.345Z"), "pid", "device",
-// "mode", "event", then the event's own fields in the order they were added.
+// "mode", "event", then the event's own fields in a fixed order.
 // Each byte outside printable ASCII is written as a JSON escape of its value
 // (\r, \u00e9 for the byte E9), so a reader gets back every byte as a code
 // point below 256. A line never exceeds kRecordLimit bytes, line end
@@ -19,19 +19,31 @@
 namespace kova {
 
 struct JournalRecord {
+  // Out of line: a record is made and dropped in many places, each of its
+  // strings a call rather than code of its own there.
+  JournalRecord();
+  ~JournalRecord();
+  JournalRecord(const JournalRecord&);
+  JournalRecord(JournalRecord&&) noexcept;
+  JournalRecord& operator=(const JournalRecord&);
+  JournalRecord& operator=(JournalRecord&&) noexcept;
+
   std::string time;  // "2027-01-02T15:30:12.345Z"
   long long pid = 0;
   std::string device;  // the stable name of the device the exchange went to
   std::string mode;    // "screen", "send", "status", "binary", "probe", "calibrate", "trim"
   std::string event;   // "send" (before the first byte) or "result"
-  std::vector<std::pair<std::string, std::string>> fields;
+  // The event's own fields, written in this order when not empty
+  // (docs/journal.md says what each holds).
+  std::string simulated, path, bytes, hex, op, outcome, word, hz, offset, ppt, reply, replyHex,
+      replyBytes, detail;
 
-  // The value of `key` among the fixed keys and the fields; "" when absent.
+  // The value of `key` ("t", "op", "reply_hex"); "" when absent or unknown.
   std::string field(std::string_view key) const;
-  JournalRecord& add(std::string key, std::string value) {
-    fields.emplace_back(std::move(key), std::move(value));
-    return *this;
-  }
+  // Sets the field `key`; a key this version does not know is passed over.
+  JournalRecord& add(std::string_view key, std::string value);
+  // The fields that are not empty, as (key, value) in their order.
+  std::vector<std::pair<std::string_view, std::string>> presentFields() const;
 };
 
 inline constexpr std::size_t kRecordLimit = 2048;

@@ -20,11 +20,11 @@ void addReply(JournalRecord& record, const Reply& reply, bool binary) {
   if (reply.bytes.empty()) return;
   const std::string_view kept = std::string_view(reply.bytes).substr(0, kJournalReplyBytes);
   if (binary) {
-    record.add("reply_hex", hexBytes(kept));
+    record.replyHex = hexBytes(kept);
   } else {
-    record.add("reply", std::string(kept));
+    record.reply = std::string(kept);
   }
-  if (reply.bytes.size() > kept.size()) record.add("reply_bytes", std::to_string(reply.bytes.size()));
+  if (reply.bytes.size() > kept.size()) record.replyBytes = std::to_string(reply.bytes.size());
 }
 
 // What a reply that is no whole answer is: none, cut short, too long.
@@ -65,90 +65,93 @@ JournalRecord LinkJournal::record(std::string event) const {
   r.device = device_;
   r.mode = mode_;
   r.event = std::move(event);
-  if (simulated_) r.add("simulated", "yes");
-  if (!simulated_ && path_ != device_) r.add("path", path_);
+  if (simulated_) r.simulated = "yes";
+  if (!simulated_ && path_ != device_) r.path = path_;
   return r;
 }
 
 JournalRecord LinkJournal::commandRecord(std::string_view bytes) const {
   JournalRecord r = record("send");
   if (isBinary(bytes)) {
-    r.add("hex", hexBytes(bytes));
+    r.hex = hexBytes(bytes);
     const auto command = static_cast<std::uint8_t>(bytes[0]);
     if (command == kReadOffsetCommand) {
-      r.add("op", "read");
+      r.op = "read";
       return r;
     }
-    r.add("op", command == kStoreOffsetCommand ? "store" : "set");
-    if (const std::optional<FoundFrame> frame = findFrame(bytes, FrameShape{command, kOffsetDataBytes});
+    r.op = command == kStoreOffsetCommand ? "store" : "set";
+    if (const std::optional<FoundFrame> frame =
+            findFrame(bytes, FrameShape{command, kOffsetDataBytes});
         frame && frame->start == 0) {
       const std::int32_t offset = frameOffset(frame->data);
-      r.add("offset", std::to_string(offset));
-      if (const std::string ppt = pptText(offset); !ppt.empty()) r.add("ppt", ppt);
+      r.offset = std::to_string(offset);
+      if (const std::string ppt = pptText(offset); !ppt.empty()) r.ppt = ppt;
     }
     return r;
   }
-  r.add("bytes", std::string(bytes));
+  r.bytes = std::string(bytes);
   const std::string_view line = bytes.ends_with('\r') ? bytes.substr(0, bytes.size() - 1) : bytes;
   if (line.size() == 10 && line.starts_with("F=") &&
       line.substr(2).find_first_not_of("0123456789ABCDEF") == std::string_view::npos) {
-    r.add("op", "set");
+    r.op = "set";
     const std::string word(line.substr(2));
-    r.add("word", word);
+    r.word = word;
     if (ratio_) {
       const auto value = static_cast<std::int32_t>(std::stoul(word, nullptr, 16));
       if (const auto centihertz = setupFrequencyCentihertz(value, ratio_->first, ratio_->second)) {
-        r.add("hz", centihertzText(*centihertz));
+        r.hz = centihertzText(*centihertz);
       }
     }
   } else if (line == kStatusCommand) {
-    r.add("op", "read");
+    r.op = "read";
   } else if (line == kSaveCommand) {
-    r.add("op", "store");
+    r.op = "store";
   } else if (line.empty() && bytes.ends_with('\r')) {
-    r.add("op", "line end");
+    r.op = "line end";
   } else {
-    r.add("op", "other");
+    r.op = "other";
   }
   return r;
 }
 
 JournalRecord LinkJournal::resultRecord(const JournalRecord& command, const Reply& reply) const {
   JournalRecord r = record("result");
-  const std::string op = command.field("op");
-  const bool binary = !command.field("hex").empty();
+  const std::string op = command.op;
+  const bool binary = !command.hex.empty();
   if (binary && op == "read") {
     const std::optional<FoundFrame> frame =
         reply.end == ReplyEnd::kComplete ? findFrame(reply.bytes, kOffsetReply) : std::nullopt;
     if (frame) {
       const std::int32_t offset = frameOffset(frame->data);
-      r.add("outcome", "read").add("offset", std::to_string(offset));
-      if (const std::string ppt = pptText(offset); !ppt.empty()) r.add("ppt", ppt);
+      r.outcome = "read";
+      r.offset = std::to_string(offset);
+      if (const std::string ppt = pptText(offset); !ppt.empty()) r.ppt = ppt;
     } else {
-      r.add("outcome", reply.end == ReplyEnd::kComplete ? "not understood" : troubleOf(reply));
+      r.outcome = reply.end == ReplyEnd::kComplete ? "not understood" : troubleOf(reply);
     }
     addReply(r, reply, true);
     return r;
   }
   // Binary sets and stores, and a half line's end, await no answer.
   if (binary || op == "line end" || op == "other") {
-    r.add("outcome", "sent");
+    r.outcome = "sent";
     addReply(r, reply, binary);
     return r;
   }
   if (reply.end != ReplyEnd::kComplete) {
-    r.add("outcome", troubleOf(reply));
+    r.outcome = troubleOf(reply);
   } else if (replyRefused(reply.bytes)) {
-    r.add("outcome", "refused");
+    r.outcome = "refused";
   } else if (op == "read") {
     if (const std::optional<UnitStatus> status = parseStatusReply(reply.bytes)) {
-      r.add("outcome", "read").add("word", status->wordText());
-      r.add("hz", centihertzText(static_cast<std::int64_t>(status->centihertz)));
+      r.outcome = "read";
+      r.word = status->wordText();
+      r.hz = centihertzText(static_cast<std::int64_t>(status->centihertz));
     } else {
-      r.add("outcome", "not understood");
+      r.outcome = "not understood";
     }
   } else {
-    r.add("outcome", replyConfirmed(reply.bytes) ? "ok" : "not understood");
+    r.outcome = replyConfirmed(reply.bytes) ? "ok" : "not understood";
   }
   addReply(r, reply, false);
   return r;
@@ -160,7 +163,10 @@ void LinkJournal::finish(JournalRecord result) {
 }
 
 void LinkJournal::finishSent() {
-  if (pending_) finish(record("result").add("outcome", "sent"));
+  if (!pending_) return;
+  JournalRecord result = record("result");
+  result.outcome = "sent";
+  finish(std::move(result));
 }
 
 void LinkJournal::opened(const std::string& path) {
@@ -171,7 +177,7 @@ void LinkJournal::opened(const std::string& path) {
 void LinkJournal::sending(std::string_view bytes) {
   finishSent();
   JournalRecord command = commandRecord(bytes);
-  journal_.write(command, command.field("op") == "store");
+  journal_.write(command, command.op == "store");
   pending_ = std::move(command);
 }
 
@@ -187,7 +193,10 @@ void LinkJournal::stopped(const FatalStop& stop) {
   if (!pending_) return;
   std::string detail = stop.isBreak() ? "*Break*" : std::string(errorMessage(stop.code()));
   if (!stop.isBreak() && !stop.detail().empty()) detail += ": " + stop.detail();
-  finish(record("result").add("outcome", "stop").add("detail", detail));
+  JournalRecord result = record("result");
+  result.outcome = "stop";
+  result.detail = std::move(detail);
+  finish(std::move(result));
 }
 
 void LinkJournal::closing() {
@@ -195,9 +204,11 @@ void LinkJournal::closing() {
 }
 
 void LinkJournal::ended(std::string_view outcome, std::string_view detail) {
-  if (pending_) {
-    finish(record("result").add("outcome", std::string(outcome)).add("detail", std::string(detail)));
-  }
+  if (!pending_) return;
+  JournalRecord result = record("result");
+  result.outcome = std::string(outcome);
+  result.detail = std::string(detail);
+  finish(std::move(result));
 }
 
 }  // namespace kova

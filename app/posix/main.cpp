@@ -87,7 +87,7 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{portTable(),
+  kova::ScriptEnvironment environment{portTable(),
                                             ".",
                                             kova::checkScriptSignals,
                                             writeStdout,
@@ -98,7 +98,7 @@ int runScript(const kova::Options& options) {
                                                                     [](long) { return false; });
                                             }};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);

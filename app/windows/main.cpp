@@ -52,12 +52,12 @@ int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
   const auto writeOutWhole = [](std::string_view text) { return kova::writeStandardOutput(text); };
-  const kova::ScriptEnvironment environment{
+  kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
       writeOutWhole};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }

@@ -294,9 +294,9 @@ TEST_F(Journal, HistoryWithAndWithoutAPort) {
                          "(10000000.00 Hz)\n"),
             std::string::npos)
       << all.out;
-  EXPECT_NE(all.out.find("  restore      kova4 --binary --offset -330 --save --port " + device +
-                         "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      all.out.find("  restore      kova4 --binary --offset -330 --save --port " + device + "\n"),
+      std::string::npos)
       << all.out;
   EXPECT_EQ(textUnit->opens(), opens) << "--history opens no port";
 
@@ -316,8 +316,8 @@ std::vector<std::string> restoreArgs(const std::string& history) {
   const std::string marker = "  restore      kova4 ";
   const std::size_t at = history.find(marker);
   if (at == std::string::npos) return {};
-  std::istringstream words(history.substr(at + marker.size(),
-                                          history.find('\n', at) - at - marker.size()));
+  std::istringstream words(
+      history.substr(at + marker.size(), history.find('\n', at) - at - marker.size()));
   std::vector<std::string> args;
   for (std::string word; words >> word;) {
     if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') {
@@ -369,7 +369,8 @@ TEST_F(Journal, TheDeviceByItsByIdLink) {
   EXPECT_EQ(record->device, (byId / "usb-Fake_Unit_0001-if00-port0").string());
   EXPECT_EQ(record->field("path"), std::string(KOVA_E2E_ROOT) + "/dev/ttyUSB0");
   // --history finds it by either name.
-  const RunResult byPath = run({"--history", "--port", std::string(KOVA_E2E_ROOT) + "/dev/ttyUSB0"});
+  const RunResult byPath =
+      run({"--history", "--port", std::string(KOVA_E2E_ROOT) + "/dev/ttyUSB0"});
   EXPECT_NE(byPath.out.find("device " + record->device), std::string::npos) << byPath.out;
 }
 

@@ -22,7 +22,14 @@ struct Line {
 };
 
 std::string lineOf(const Line& l) {
-  return encodeRecord(JournalRecord{l.time, l.pid, l.device, l.mode, l.event, l.fields});
+  JournalRecord record;
+  record.time = l.time;
+  record.pid = l.pid;
+  record.device = l.device;
+  record.mode = l.mode;
+  record.event = l.event;
+  for (const auto& [key, value] : l.fields) record.add(key, value);
+  return encodeRecord(record);
 }
 
 std::string report(const std::vector<std::string>& lines, std::vector<std::string> devices = {},

@@ -17,7 +17,9 @@ JournalRecord sample() {
   record.device = "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0";
   record.mode = "send";
   record.event = "send";
-  record.add("bytes", "F=32F0AA49\r").add("op", "set").add("word", "32F0AA49");
+  record.bytes = "F=32F0AA49\r";
+  record.op = "set";
+  record.word = "32F0AA49";
   return record;
 }
 
@@ -33,10 +35,11 @@ TEST(JournalRecord, EveryByteComesBack) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   JournalRecord record = sample();
-  record.fields = {{"reply", all.substr(0, 64)},
-                   {"more", all.substr(64, 64)},
-                   {"rest", all.substr(128, 64)},
-                   {"end", all.substr(192)}};
+  record.op = record.word = "";
+  record.reply = all.substr(0, 64);
+  record.hex = all.substr(64, 64);
+  record.bytes = all.substr(128, 64);
+  record.detail = all.substr(192);
   const std::string line = encodeRecord(record);
   // One line, printable ASCII only: readable with less, no byte a terminal acts on.
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -44,8 +47,7 @@ TEST(JournalRecord, EveryByteComesBack) {
   }
   const std::optional<JournalRecord> back = decodeRecord(line);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->field("reply") + back->field("more") + back->field("rest") + back->field("end"),
-            all);
+  EXPECT_EQ(back->reply + back->hex + back->bytes + back->detail, all);
   EXPECT_EQ(back->time, record.time);
   EXPECT_EQ(back->pid, 4242);
   EXPECT_EQ(back->device, record.device);
@@ -56,16 +58,17 @@ TEST(JournalRecord, EveryByteComesBack) {
 TEST(JournalRecord, LongValuesStayWithinTheBound) {
   JournalRecord record = sample();
   record.device = std::string(5000, 'd');
-  record.add("reply", std::string(3000, '\x01')).add("detail", std::string(3000, '"'));
-  record.add("last", "kept");
+  record.reply = std::string(3000, '\x01');
+  record.replyHex = std::string(3000, '"');
+  record.detail = "kept";
   const std::string line = encodeRecord(record);
   EXPECT_LE(line.size(), kRecordLimit);
   const std::optional<JournalRecord> back = decodeRecord(line);
   ASSERT_TRUE(back) << line;
   EXPECT_TRUE(back->device.ends_with("...")) << back->device.size();
   EXPECT_EQ(back->device.substr(0, 10), std::string(10, 'd'));
-  EXPECT_TRUE(back->field("reply").ends_with("..."));
-  EXPECT_EQ(back->field("last"), "kept");
+  EXPECT_TRUE(back->reply.ends_with("..."));
+  EXPECT_EQ(back->detail, "kept");
   // A value within the bound is never cut.
   EXPECT_EQ(decodeRecord(encodeRecord(sample()))->field("bytes"), "F=32F0AA49\r");
 }
@@ -82,6 +85,12 @@ TEST(JournalRecord, LinesThatAreNotRecords) {
                            "{\"t\":\"x\",\"pid\":\"1\",\"event\":\"send\"}"}) {
     EXPECT_FALSE(decodeRecord(text)) << text;
   }
+  // A key of a later version is passed over.
+  const auto later =
+      decodeRecord("{\"t\":\"x\",\"pid\":1,\"event\":\"send\",\"new\":\"v\",\"op\":\"read\"}");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->op, "read");
+  EXPECT_EQ(later->field("new"), "");
   // Blanks between the parts, and a CR LF line end, as another writer may leave them.
   const auto spaced = decodeRecord("{ \"t\" : \"x\" , \"pid\" : -1 , \"event\" : \"result\" }\r\n");
   ASSERT_TRUE(spaced);

@@ -40,7 +40,9 @@ std::string fieldsOf(const std::string& line) {
   const std::optional<JournalRecord> record = decodeRecord(line);
   if (!record) return line;
   std::string text = record->event;
-  for (const auto& [key, value] : record->fields) text += " " + key + "=" + value;
+  for (const auto& [key, value] : record->presentFields()) {
+    text += " " + std::string(key) + "=" + value;
+  }
   return text;
 }
 
@@ -104,8 +106,7 @@ TEST_F(LinkJournalTest, WhatEachReplyMakesOfIt) {
     std::string fields;
   };
   const Case cases[] = {
-      {"S\r", reply(status),
-       "result outcome=read word=32F0AA49 hz=9999990.02 reply=" + status},
+      {"S\r", reply(status), "result outcome=read word=32F0AA49 hz=9999990.02 reply=" + status},
       {"S\r", reply("ERR\r\n"), "result outcome=refused reply=ERR\r\n"},
       {"S\r", reply("", ReplyEnd::kTimedOut), "result outcome=no reply"},
       {"S\r", reply("R=1", ReplyEnd::kTimedOut), "result outcome=cut short reply=R=1"},
@@ -123,8 +124,7 @@ TEST_F(LinkJournalTest, WhatEachReplyMakesOfIt) {
       {"\r", reply("?\r\n", ReplyEnd::kTimedOut), "result outcome=sent reply=?\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(link.resultRecord(link.commandRecord(c.command), c.reply)),
-              c.fields);
+    EXPECT_EQ(shown(link.resultRecord(link.commandRecord(c.command), c.reply)), c.fields);
   }
 }
 

@@ -1,14 +1,14 @@
 // The journal's file calls on Windows, through the wide calls: paths are
 // UTF-8 inside the program.
 
-#include <windows.h>
+#include "unit/journal_file.h"
 
 #include <process.h>
+#include <windows.h>
 
 #include <cstdlib>
 
 #include "stop/windows/utf8_text.h"
-#include "unit/journal_file.h"
 
 namespace kova {
 namespace {
@@ -70,7 +70,8 @@ class WindowsJournalFile final : public JournalFile {
 
   bool append(std::string_view line, std::string& error) override {
     DWORD written = 0;
-    if (::WriteFile(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) == 0) {
+    if (::WriteFile(handle_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ==
+        0) {
       error = reason(::GetLastError());
       return false;
     }
