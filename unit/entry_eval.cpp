@@ -3,10 +3,10 @@
 #include <string>
 
 #include "numtext/ext64.h"
+#include "unit/frequency_command.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"
 #include "stop/fatal_stop.h"
-#include "unit/frequency_command.h"
 
 namespace kova {
 

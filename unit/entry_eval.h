@@ -20,7 +20,7 @@ struct EntryResult {
   double valueHz = 0.0;
   std::int32_t word = 0;  // the TuningWord; meaningful only when !badValue
   bool badValue = false;
-  std::string hexText;  // eight hex digits, or "BAD VALUE!"
+  std::string hexText;    // eight hex digits, or "BAD VALUE!"
 
   // "F=" + hexText; only for a result that is not badValue.
   std::string frequencyCommand() const { return std::string(kCommandPrefix) + hexText; }

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "numtext/decimal_text.h"
 #include "unit/calibration_text.h"
+#include "numtext/decimal_text.h"
 #include "unit/frequency_command.h"
 
 namespace kova {

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "unit/binary_offset.h"
 #include "numtext/measurement_text.h"
 #include "numtext/rational.h"
-#include "unit/binary_offset.h"
 
 namespace kova {
 

@@ -1,9 +1,9 @@
 // readSetupFile: the three values of the setup file and what follows from them.
 
-#include "numtext/scan.h"
-#include "numtext/tuning_ratio.h"
 #include "unit/setup_file.h"
 #include "unit/stream_slot.h"
+#include "numtext/scan.h"
+#include "numtext/tuning_ratio.h"
 
 namespace kova {
 

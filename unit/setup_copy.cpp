@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "unit/frequency_command.h"
 #include "unit/setup_file.h"
+#include "unit/frequency_command.h"
 
 namespace kova {
 

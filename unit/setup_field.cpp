@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "numtext/scan.h"
 #include "stop/fatal_stop.h"
 #include "unit/setup_file.h"
+#include "numtext/scan.h"
 
 namespace kova {
 

@@ -14,7 +14,8 @@ std::string readSetupPort(StreamSlot& slot, const std::string& directory,
   return readTextField(*slot.setupFile());
 }
 
-std::string readSetupPortAt(StreamSlot& slot, const std::string& path, SetupFile::ReadCheck check) {
+std::string readSetupPortAt(StreamSlot& slot, const std::string& path,
+                            SetupFile::ReadCheck check) {
   slot.holdSetupFile(SetupFile::openPath(path));
   slot.setupFile()->setReadCheck(std::move(check));
   return readTextField(*slot.setupFile());

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "serial/serial_link.h"
 #include "unit/setup_file.h"
+#include "serial/serial_link.h"
 
 namespace kova {
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "numtext/scan.h"
 #include "unit/calibration_text.h"
 #include "unit/frequency_command.h"
+#include "numtext/scan.h"
 
 namespace kova {
 namespace {
