@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "script/options.h"
 
 namespace kova {
@@ -20,8 +21,9 @@ struct ParsedOptions {
 // the next argument or after "=" (--port=/dev/ttyUSB0).
 ParsedOptions parseOptions(std::span<const char* const> args);
 
-// The --help text, made from the option table.
-std::string usageText();
+// The --help text, made from the option table: the texts of the program
+// built for, or those of `platform`.
+std::string usageText(HelpPlatform platform = kBuiltFor);
 
 // The version, as CMake's project version.
 std::string_view versionText();

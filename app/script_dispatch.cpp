@@ -3,6 +3,7 @@
 #include "console/termination.h"
 #include "script/binary_modes.h"
 #include "script/calibrate_modes.h"
+#include "script/closed_output.h"
 #include "script/history.h"
 #include "script/run_journal.h"
 #include "script/script_signals.h"
@@ -25,6 +26,12 @@ int runMode(const Options& options, const ScriptEnvironment& environment) {
 }  // namespace
 
 int runScriptMode(const Options& options, ScriptEnvironment environment) {
+  if (const OutputProduct output = outputProduct(options);
+      environment.stdoutClosed && !output.option.empty()) {
+    environment.writeErr(closedOutputMessage(output.option, output.product));
+    endScriptSignals();
+    return kExitStop;
+  }
   const std::unique_ptr<RunJournal> journal = journalFor(options, environment.table);
   journal->journal.setWarningSink(environment.writeErr);
   environment.journal = &journal->link;

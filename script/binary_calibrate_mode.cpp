@@ -9,6 +9,7 @@
 #include "unit/binary_offset.h"
 #include "script/calibrate_modes.h"
 #include "script/calibration_steps.h"
+#include "script/closed_output.h"
 #include "unit/offset_calibration.h"
 #include "script/script_steps.h"
 #include "unit/calibration_text.h"
@@ -38,9 +39,8 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
   const std::optional<OffsetScale> scale = binaryScale(options, environment);
   if (!scale) return kExitUsage;
 
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    link.setObserver(environment.journal);
     const std::string port = openBinaryPort(link, options, environment);
     const OffsetReading held = readOffset(link, kReplyTime);
     if (!held.offset) {
@@ -73,29 +73,29 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
       link.close();
       environment.writeErr(
           "kova4: nothing sent; --apply sets the new offset (with --save it is also stored)\n");
-      environment.writeOut(lines + "applied=no\n");
-      return kExitDone;
+      return writeProduct(environment, lines + "applied=no\n", outputProduct(options).product);
     }
 
     if (options.save) {
       const StoreConfirmation store = storeConfirmed(link, c.newOffset, input.current, kReplyTime);
       link.close();
       if (store.end != StoreEnd::kConfirmed) {
+        if (store.stop) environment.writeErr(stopMessage(*store.stop));
         environment.writeErr(storeFailureMessage(store, kReplyTime, port));
         return kExitStop;
       }
     } else {
-      const OffsetStep set = setOffset(link, c.newOffset, kReplyTime);
+      const std::optional<OffsetStep> set = setOrSay(link, c.newOffset, port, environment.writeErr);
       link.close();
-      if (!set.readBackMatches()) {
-        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+      if (!set) return kExitStop;
+      if (!set->readBackMatches()) {
+        environment.writeErr(setFailureMessage(*set, kReplyTime, port));
         return kExitStop;
       }
     }
     lines += "applied=yes\n" + offsetFigures(c.newOffset, *scale);
     if (options.save) lines += "saved=eeprom\n";
-    environment.writeOut(lines);
-    return kExitDone;
+    return writeProduct(environment, lines, outputProduct(options).product);
   });
 }
 

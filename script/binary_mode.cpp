@@ -45,8 +45,20 @@ std::string openBinaryPort(SerialLink& link, const Options& options,
                            const ScriptEnvironment& environment) {
   const Settings settings = portSettings(options, environment);
   environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
-  openScriptPort(link, options, settings);  // waiting input is discarded at the open
+  openScriptPort(link, options, settings, environment);  // waiting input is discarded at the open
   return scriptPortName(options, settings, environment.table);
+}
+
+std::optional<OffsetStep> setOrSay(SerialLink& link, std::int32_t offset, std::string_view port,
+                                   const std::function<void(std::string_view)>& writeErr) {
+  try {
+    return setOffset(link, offset, kReplyTime);
+  } catch (const FatalStop& stop) {
+    if (stop.isBreak()) throw;
+    writeErr(stopMessage(stop) +
+             linkStoppedMessage(OffsetStep{kSetOffsetCommand, offset, {}}, port));
+    return std::nullopt;
+  }
 }
 
 int runBinary(const Options& options, const ScriptEnvironment& environment) {
@@ -63,9 +75,8 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
     }
   }
 
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    link.setObserver(environment.journal);
     const std::string port = openBinaryPort(link, options, environment);
 
     std::optional<std::int32_t> offset;  // what the unit reads back, confirmed
@@ -85,18 +96,21 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
           storeConfirmed(link, request ? request->counts : *held, held, kReplyTime);
       link.close();
       if (store.end != StoreEnd::kConfirmed) {
+        if (store.stop) environment.writeErr(stopMessage(*store.stop));
         environment.writeErr(storeFailureMessage(store, kReplyTime, port));
         return kExitStop;
       }
       offset = store.value;
     } else if (request) {
-      const OffsetStep set = setOffset(link, request->counts, kReplyTime);
+      const std::optional<OffsetStep> set =
+          setOrSay(link, request->counts, port, environment.writeErr);
       link.close();
-      if (!set.readBackMatches()) {
-        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+      if (!set) return kExitStop;
+      if (!set->readBackMatches()) {
+        environment.writeErr(setFailureMessage(*set, kReplyTime, port));
         return kExitStop;
       }
-      offset = set.offset;
+      offset = set->offset;
     } else {
       const OffsetReading reading = readOffset(link, kReplyTime);
       link.close();
@@ -110,8 +124,7 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
     if (request) lines += "requested=" + request->shown + "\n";
     lines += offsetFigures(*offset, *scale);
     if (options.save) lines += "saved=eeprom\n";
-    environment.writeOut(lines);
-    return kExitDone;
+    return writeProduct(environment, lines, "the offset's figures");
   });
 }
 

@@ -7,12 +7,14 @@
 // setup file needs.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "unit/binary_offset.h"
 #include "script/options.h"
 #include "script/script_modes.h"
+#include "unit/binary_exchange.h"
+#include "unit/binary_offset.h"
 #include "serial/serial_link.h"
 
 namespace kova {
@@ -35,6 +37,11 @@ std::optional<OffsetScale> binaryScale(const Options& options,
 // port as messages name it (scriptPortName).
 std::string openBinaryPort(SerialLink& link, const Options& options,
                            const ScriptEnvironment& environment);
+
+// setOffset within kReplyTime; when the link stops on the way, the stop and
+// linkStoppedMessage are written and there is nothing.
+std::optional<OffsetStep> setOrSay(SerialLink& link, std::int32_t offset, std::string_view port,
+                                   const std::function<void(std::string_view)>& writeErr);
 
 // How long a binary unit has to answer the probe's read.
 inline constexpr std::chrono::milliseconds kProbeBinaryTime{300};

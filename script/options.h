@@ -26,22 +26,22 @@ enum class Mode {
 
 struct Options {
   Mode mode = Mode::kScreen;
-  std::optional<std::string> port;   // --port DEVICE: this device instead of COMn
-  std::optional<std::string> setup;  // --setup FILE: this file instead of ./KOVA.SET
-  bool palette = false;              // --palette: the terminal's own 16 colours
-  bool simulate = false;             // --simulate: a unit simulated on a pseudo-terminal
-  bool save = false;                 // --save (with --send): store the setting in the unit
-  std::string sendText;              // the entry of --send
-  bool binary = false;               // --binary: a 10 MHz unit of the binary protocol
-  std::string offsetText;            // the VALUE of --offset
-  std::optional<std::string> scale;  // --scale FRACTION: of the output, per count
+  std::optional<std::string> port;     // --port DEVICE: this device instead of COMn
+  std::optional<std::string> setup;    // --setup FILE: this file instead of ./KOVA.SET
+  bool palette = false;                // --palette: the terminal's own 16 colours
+  bool simulate = false;               // --simulate: a unit simulated on a pseudo-terminal
+  bool save = false;                   // --save (with --send): store the setting in the unit
+  std::string sendText;                // the entry of --send
+  bool binary = false;                 // --binary: a 10 MHz unit of the binary protocol
+  std::string offsetText;              // the VALUE of --offset
+  std::optional<std::string> scale;    // --scale FRACTION: of the output, per count
   std::optional<std::string> nominal;  // --nominal HZ: the output the hertz figures are for
-  bool force = false;                // --force: beyond the +-0.5 Hz guard (--calibrate: its guards)
-  std::string calibrateText;         // the MEASURED of --calibrate
+  bool force = false;         // --force: beyond the +-0.5 Hz guard (--calibrate: its guards)
+  std::string calibrateText;  // the MEASURED of --calibrate
   std::optional<std::string> wordText;  // --word HEX: the word the text unit ran when measured
-  bool apply = false;                // --apply (--binary --calibrate): send the new offset
+  bool apply = false;                   // --apply (--binary --calibrate): send the new offset
   std::optional<std::string> journal;  // --journal FILE: the journal kept there
-  bool noJournal = false;            // --no-journal: none kept
+  bool noJournal = false;               // --no-journal: none kept
 };
 
 }  // namespace kova

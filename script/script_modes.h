@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "script/options.h"
+#include "serial/port_hint.h"
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
 #include "unit/link_journal.h"
@@ -44,6 +45,12 @@ struct ScriptEnvironment {
   // written through a redirection: false when it did not all go. Unset: as
   // writeOut, taken to succeed.
   std::function<bool(std::string_view)> writeOutWhole;
+  // The line the full-screen program writes after a port stop (portStopHint,
+  // with this system's hints); unset or "": none.
+  std::function<std::string(ErrorCode, const PortRequest&)> portHint;
+  // Standard output was closed at the start (and now leads nowhere): a mode
+  // whose product goes there refuses to run.
+  bool stdoutClosed = false;
   // Told of every exchange with the unit, for the journal; none when unset.
   LinkJournal* journal = nullptr;
 };

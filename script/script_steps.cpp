@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "script/closed_output.h"
 #include "serial/port_hint.h"
 #include "script/script_modes.h"
 #include "console/termination.h"
@@ -42,7 +43,7 @@ std::string shownReply(const Reply& reply) {
 }  // namespace
 
 std::string setupFileName(const Options& options) {
-  return options.setup ? *options.setup : std::string(SetupFile::kFileName);
+  return options.setup ? withoutControls(*options.setup) : std::string(SetupFile::kFileName);
 }
 
 Settings readScriptSettings(const Options& options, const std::string& directory,
@@ -64,8 +65,10 @@ Settings readScriptSettings(const Options& options, const std::string& directory
   }
 }
 
-void openScriptPort(SerialLink& link, const Options& options, const Settings& settings) {
+void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
+                    const ScriptEnvironment& environment) {
   link.setStallLimit(kStallTime);
+  link.setObserver(environment.journal);  // every exchange on it goes into the journal
   try {
     if (options.port) {
       link.openDevice(*options.port);
@@ -78,16 +81,25 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
           options.port ? refused->device : "COM" + settings.portText + " (" + refused->device + ")";
       throw stop.withDetail(systemConsoleDetail(port, refused->tty));
     }
-    if (options.port || stop.isBreak() || stop.code() != ErrorCode::kBadFileName) throw;
-    throw stop.withDetail(setupFileName(options) + ": line 1 \"" +
-                          printableBytes(settings.portText, kShownPortText) +
-                          "\" names no port (1 is COM1, 2 is COM2)");
+    if (stop.isBreak()) throw;
+    FatalStop detailed = stop;
+    if (!options.port && stop.code() == ErrorCode::kBadFileName) {
+      detailed = stop.withDetail(setupFileName(options) + ": line 1 \"" +
+                                 printableBytes(settings.portText, kShownPortText) +
+                                 "\" names no port (1 is COM1, 2 is COM2)");
+    }
+    const std::string hint =
+        environment.portHint
+            ? environment.portHint(stop.code(), PortRequest{settings.portText, options.port})
+            : std::string();
+    if (hint.empty()) throw detailed;
+    throw PortOpenStop{detailed, withoutControls(hint)};
   }
 }
 
 std::string scriptPortName(const Options& options, const Settings& settings,
                            const PortTable& table) {
-  if (options.port) return *options.port;
+  if (options.port) return withoutControls(*options.port);
   const std::string com = "COM" + settings.portText;
   const int number = settings.portText == "2" ? 2 : 1;
   const std::string device = table.devicePath(number);
@@ -117,7 +129,10 @@ Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)
 std::string stopMessage(const FatalStop& stop) {
   std::string text =
       "kova4: " + std::string(stop.isBreak() ? "*Break*" : errorMessage(stop.code())) + "\n";
-  if (!stop.isBreak() && !stop.detail().empty()) text += "kova4: " + stop.detail() + "\n";
+  // The detail may name a path as it was given.
+  if (!stop.isBreak() && !stop.detail().empty()) {
+    text += "kova4: " + withoutControls(stop.detail()) + "\n";
+  }
   return text;
 }
 
@@ -145,12 +160,26 @@ std::string replyFailureMessage(std::string_view command, const Reply& reply,
   return "kova4: " + std::string(port) + ": " + replyFailureText(command, reply, awaited) + "\n";
 }
 
+int writeProduct(const ScriptEnvironment& environment, std::string_view text,
+                 std::string_view product) {
+  if (!environment.writeOutWhole) {
+    environment.writeOut(text);
+    return kExitDone;
+  }
+  if (environment.writeOutWhole(text)) return kExitDone;
+  environment.writeErr(unwrittenOutputMessage(product));
+  return kExitStop;
+}
+
 int runStopping(const std::function<void(std::string_view)>& writeErr,
                 const std::function<int()>& mode) {
   try {
     return mode();
   } catch (const FatalStop& stop) {
     writeErr(stopMessage(stop));
+    return kExitStop;
+  } catch (const PortOpenStop& stop) {
+    writeErr(stopMessage(stop.stop) + stop.hint);
     return kExitStop;
   }
 }

@@ -119,34 +119,45 @@ StoreConfirmation storeConfirmed(SerialLink& link, std::int32_t value,
     store.before = store.held.offset;
     if (!store.before) return store;  // kHeldNotRead
   }
-  // A unit that holds the value already would read it back whether or not
-  // it took the store frame: it is moved off it first.
-  const bool moved = *store.before == value;
-  if (moved) {
-    const std::int32_t neighbour =
-        value == std::numeric_limits<std::int32_t>::max() ? value - 1 : value + 1;
-    store.steps.push_back(setOffset(link, neighbour, timeLimit));
-    const OffsetStep& set = store.steps.back();
-    if (!set.readBack.offset) {
+  // Each frame is recorded before it goes, so that a stop on the way
+  // leaves it listed.
+  const auto exchange = [&](std::uint8_t command, std::int32_t offset) -> const OffsetStep& {
+    store.steps.push_back(OffsetStep{command, offset, {}});
+    sendOffset(link, command, offset);
+    store.steps.back().readBack = readOffset(link, timeLimit);
+    return store.steps.back();
+  };
+  try {
+    // A unit that holds the value already would read it back whether or
+    // not it took the store frame: it is moved off it first.
+    const bool moved = *store.before == value;
+    if (moved) {
+      const std::int32_t neighbour =
+          value == std::numeric_limits<std::int32_t>::max() ? value - 1 : value + 1;
+      const OffsetStep& set = exchange(kSetOffsetCommand, neighbour);
+      if (!set.readBack.offset) {
+        store.end = StoreEnd::kNoReadBack;
+        return store;
+      }
+      if (!set.readBackMatches()) {
+        store.end = StoreEnd::kSetNotTaken;
+        return store;
+      }
+    }
+    const OffsetStep& stored = exchange(kStoreOffsetCommand, value);
+    if (!stored.readBack.offset) {
       store.end = StoreEnd::kNoReadBack;
-      return store;
+    } else if (stored.readBackMatches()) {
+      store.end = StoreEnd::kConfirmed;
+    } else {
+      store.end = StoreEnd::kStoreNotTaken;
+      // The unit holds the neighbour now: it is given its value back.
+      if (moved) exchange(kSetOffsetCommand, value);
     }
-    if (!set.readBackMatches()) {
-      store.end = StoreEnd::kSetNotTaken;
-      return store;
-    }
-  }
-  sendOffset(link, kStoreOffsetCommand, value);
-  store.steps.push_back(OffsetStep{kStoreOffsetCommand, value, readOffset(link, timeLimit)});
-  const OffsetStep& stored = store.steps.back();
-  if (!stored.readBack.offset) {
-    store.end = StoreEnd::kNoReadBack;
-  } else if (stored.readBackMatches()) {
-    store.end = StoreEnd::kConfirmed;
-  } else {
-    store.end = StoreEnd::kStoreNotTaken;
-    // The unit holds the neighbour now: it is given its value back.
-    if (moved) store.steps.push_back(setOffset(link, value, timeLimit));
+  } catch (const FatalStop& stop) {
+    if (stop.isBreak()) throw;
+    store.stop = stop;
+    store.end = StoreEnd::kLinkStopped;
   }
   return store;
 }
@@ -181,6 +192,14 @@ std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::mil
       }
       break;  // the put-back's read-back: listed with the rest
     }
+    case StoreEnd::kLinkStopped: {
+      std::string text = linkStoppedMessage(store.steps.back(), port);
+      text.pop_back();
+      for (std::size_t i = 0; i + 1 < store.steps.size(); ++i) {
+        text += (i == 0 ? "; before it: " : "; ") + stepText(store.steps[i], timeLimit);
+      }
+      return text + "; offset " + value + " not confirmed as stored\n";
+    }
     case StoreEnd::kSetNotTaken:
     case StoreEnd::kStoreNotTaken:
       break;
@@ -193,6 +212,12 @@ std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::mil
            "; the unit did not take the set, so it cannot be seen to take a store (no 2C sent)\n";
   }
   return text + "; the unit did not take the store frame\n";
+}
+
+std::string linkStoppedMessage(const OffsetStep& step, std::string_view port) {
+  return "kova4: " + stepFrameText(step) + " to " + std::string(port) +
+         ": the link stopped before it was read back, so whether the unit took it is not "
+         "known\n";
 }
 
 std::string setFailureMessage(const OffsetStep& step, std::chrono::milliseconds timeLimit,

@@ -12,6 +12,7 @@
 
 #include "serial/reply_read.h"
 #include "serial/serial_link.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 
@@ -56,6 +57,7 @@ enum class StoreEnd {
   kNoReadBack,     // the last frame went out and its read-back did not come
   kSetNotTaken,    // the neighbouring value's 2E did not change the unit: no 2C sent
   kStoreNotTaken,  // the 2C did not change the unit to the stored value
+  kLinkStopped,    // the link stopped (`stop`) with the last frame sent or on its way
 };
 
 struct StoreConfirmation {
@@ -64,6 +66,7 @@ struct StoreConfirmation {
   std::optional<std::int32_t> before;  // what the unit held before the first frame
   std::vector<OffsetStep> steps;       // every frame sent, in order, with its read-back
   StoreEnd end = StoreEnd::kHeldNotRead;
+  std::optional<FatalStop> stop;  // for kLinkStopped
 };
 
 // Stores `value` in the unit's EEPROM (2C) so that the unit is seen to take
@@ -84,9 +87,14 @@ StoreConfirmation storeConfirmed(SerialLink& link, std::int32_t value,
 std::string stepFrameText(const OffsetStep& step);
 
 // Why `store` is not confirmed, as one line naming `port`, every frame sent
-// and what was read back; "" when it is.
+// and what was read back; "" when it is. For kLinkStopped the stop's own
+// message goes before it.
 std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::milliseconds timeLimit,
                                 std::string_view port);
+
+// After the link stopped with `step`'s frame sent or on its way, before its
+// read-back: that the unit may or may not have taken it, as one line.
+std::string linkStoppedMessage(const OffsetStep& step, std::string_view port);
 
 // After a 2E that `step` sent: why the set is not confirmed, as one line
 // naming `port`; "" when the unit reads back the value sent.

@@ -36,6 +36,16 @@ std::string printableBytes(std::string_view bytes, std::size_t limit) {
   return text;
 }
 
+std::string withoutControls(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = (byte < 0x20 && c != '\n') || byte == 0x7F;
+    shown += control ? printableBytes(std::string_view(&c, 1), 1) : std::string(1, c);
+  }
+  return shown;
+}
+
 std::string quotedArgument(std::string_view text) {
   std::string quoted = "'" + printableBytes(text, kShownArgumentBytes) + "'";
   if (text.size() > kShownArgumentBytes) {

@@ -14,6 +14,12 @@ namespace kova {
 // doubled and a double quote escaped. The result holds only 0x20-0x7E.
 std::string printableBytes(std::string_view bytes, std::size_t limit);
 
+// `text` with its control characters (below 0x20, and 0x7F) written as
+// printableBytes writes them, line feeds kept; every other byte, UTF-8
+// included, as it is. For names from outside (a --port or --setup path) in
+// a message.
+std::string withoutControls(std::string_view text);
+
 // The most of an argument a message echoes.
 inline constexpr std::size_t kShownArgumentBytes = 80;
 

@@ -3,6 +3,7 @@
 // KOVA.SET in the current directory says everything; the options add modes
 // beside the full-screen program (app/options.h).
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "script/closed_output.h"
 #include "script/options.h"
 #include "app/port_device.h"
 #include "serial/port_hint.h"
@@ -85,18 +87,22 @@ std::string userName() {
 // input. A signal that asked for the end ends the program by that signal once
 // the port has been given back.
 int runScript(const kova::Options& options) {
-  kova::fillStandardDescriptors();
+  const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  kova::ScriptEnvironment environment{portTable(),
-                                            ".",
-                                            kova::checkScriptSignals,
-                                            writeStdout,
-                                            writeStderr,
-                                            kova::posixSerialPlatform(),
-                                            [](std::string_view text) {
-                                              return kova::writeAll(STDOUT_FILENO, text,
-                                                                    [](long) { return false; });
-                                            }};
+  kova::ScriptEnvironment environment{
+      portTable(),
+      ".",
+      kova::checkScriptSignals,
+      writeStdout,
+      writeStderr,
+      kova::posixSerialPlatform(),
+      [](std::string_view text) {
+        return kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
+      },
+      [](kova::ErrorCode code, const kova::PortRequest& request) {
+        return kova::portStopHint(code, request, portTable().describePorts(), userName());
+      },
+      closed.out};
   try {
     return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
@@ -112,6 +118,7 @@ struct ScreenRun {
   int endSignal = 0;  // the signal that asked for the end, 0 for none
   std::optional<kova::ErrorCode> portFailure;
   std::optional<kova::ConsoleRefusal> consoleRefused;  // the system console, refused
+  std::optional<kova::DeviceRefusal> deviceRefused;    // no terminal port, refused
   kova::Settings settings;
 };
 
@@ -148,6 +155,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
+    run.deviceRefused = link.deviceRefused();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -211,7 +219,8 @@ int runOnPort(const kova::Options& options) {
   if (!run) return 1;
   if (run->portFailure) {
     // After the report and the key prompt: what the port meant on this machine.
-    const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused};
+    const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused,
+                                    run->deviceRefused};
     writeStderr(
         kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
   }
@@ -219,13 +228,20 @@ int runOnPort(const kova::Options& options) {
 }
 
 int listPorts() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+    writeStderr(std::string(kova::closedOutputMessage("--list-ports", "the port list")));
+    return kova::kExitStop;
+  }
   const std::vector<kova::PortDescription> ports = portTable().describePorts();
   if (ports.empty()) {
     writeStderr("kova4: this machine has no serial port (none in " KOVA_SYS_CLASS_TTY
                 " has a driver); --port DEVICE opens any other terminal device.\n");
     return 0;
   }
-  writeStdout(kova::portListText(ports));
+  if (!kova::writeAll(STDOUT_FILENO, kova::portListText(ports), [](long) { return false; })) {
+    writeStderr(std::string(kova::unwrittenOutputMessage("the port list")));
+    return kova::kExitStop;
+  }
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console_keys.h"
-#include "stop/windows_utf8_text.h"
+#include "stop/windows/utf8_text.h"
 
 namespace kova {
 namespace {

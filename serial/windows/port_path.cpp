@@ -74,6 +74,17 @@ bool isPipe(std::string_view name) {
          (name.size() == host + 5 || name[host + 5] == '\\' || name[host + 5] == '/');
 }
 
+// The prefix and the line's number, nothing else: no ".." or "\\" after it
+// that would lead the name elsewhere.
+bool isSimulatedLine(std::string_view name, unsigned long processId) {
+  const std::string prefix = simulatedLinePrefix(processId);
+  if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return false;
+  for (const char c : name.substr(prefix.size())) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 bool isPath(std::string_view name) {
   return name.find_first_of("\\/:.") != std::string_view::npos;
 }
@@ -108,9 +119,7 @@ std::string simulatedLinePrefix(unsigned long processId) {
 std::string windowsPortRefusal(std::string_view name, const std::vector<std::string>& listed,
                                unsigned long processId) {
   if (windowsComNumber(name) != 0) return "";
-  if (name.substr(0, simulatedLinePrefix(processId).size()) == simulatedLinePrefix(processId)) {
-    return "";
-  }
+  if (isSimulatedLine(name, processId)) return "";
   if (windowsComNumber(deviceStem(name)) != 0) {
     return "not a COM port name as it stands (COMn or \\\\.\\COMn)";
   }

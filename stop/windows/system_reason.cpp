@@ -1,7 +1,8 @@
 // The reason of a failed call on Windows: the system's own message for the
 // thread's last error, in the user's language, when that error stands for
-// the errno value the caller has; otherwise the message of the error that
-// errno value most often comes from.
+// the errno value the caller has (for EIO, any error that stands for no
+// other); otherwise the message of the error that errno value most often
+// comes from.
 
 #include <windows.h>
 
@@ -41,13 +42,26 @@ const std::array kErrnoErrors{
                  ERROR_DEVICE_NOT_CONNECTED, ERROR_BROKEN_PIPE, ERROR_NO_DATA}},
 };
 
+bool standsFor(const ErrnoErrors& row, DWORD error) {
+  for (const DWORD listed : row.errors) {
+    if (listed == error) return true;
+  }
+  return false;
+}
+
+// EIO is what every error not listed for another errno value comes to.
+bool otherErrnoOf(DWORD error, int errnoValue) {
+  for (const ErrnoErrors& row : kErrnoErrors) {
+    if (row.errnoValue != errnoValue && standsFor(row, error)) return true;
+  }
+  return false;
+}
+
 DWORD errorFor(int errnoValue, DWORD last) {
+  if (errnoValue == EIO && last != 0 && !otherErrnoOf(last, EIO)) return last;
   for (const ErrnoErrors& row : kErrnoErrors) {
     if (row.errnoValue != errnoValue) continue;
-    for (const DWORD error : row.errors) {
-      if (error == last) return last;
-    }
-    return *row.errors.begin();
+    return standsFor(row, last) ? last : *row.errors.begin();
   }
   return last;
 }

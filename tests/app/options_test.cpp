@@ -2,13 +2,13 @@
 
 #include "app/command_line.h"
 
-#include "app/option_table.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "app/option_table.h"
 
 namespace kova {
 namespace {
@@ -38,6 +38,7 @@ TEST(Options, ModesAndValues) {
   };
   const Case cases[] = {
       {{"--help"}, Mode::kHelp, nullptr, nullptr, ""},
+      {{"-h"}, Mode::kHelp, nullptr, nullptr, ""},
       {{"--version"}, Mode::kVersion, nullptr, nullptr, ""},
       {{"--list-ports"}, Mode::kListPorts, nullptr, nullptr, ""},
       {{"--port", "/dev/serial/by-id/usb-x"},
@@ -115,9 +116,15 @@ TEST(Options, UsageErrors) {
       {{"--port"}, "option '--port' needs a value"},
       {{"--send"}, "option '--send' needs a value"},
       {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-h", "--help"}, "option '--help' given twice"},
+      {{"--help", "-h"}, "option '-h' given twice"},
+      {{"-h", "--version"}, "option '--version' cannot go with the one before it"},
+      {{"-v"}, "unknown option '-v'"},
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
-      {{"--save"}, "--save goes with --send"},
+      {{"--save"},
+       "--save does not go with the full-screen program: it goes with --send, --binary --offset, "
+       "--binary alone or --binary --calibrate --apply"},
       {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
       {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
@@ -185,9 +192,43 @@ TEST(Options, HelpListsTheScriptExitStatusesAndWhatSaveDoes) {
   }
   EXPECT_NE(help.find("non-volatile memory"), std::string::npos);
   std::size_t lineStart = 0;
-  for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', lineStart)) {
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       end = help.find('\n', lineStart)) {
     EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
     lineStart = end + 1;
+  }
+}
+
+// The Windows program's --help speaks of COM ports, Device Manager and the
+// console's keys and events, and of nothing that only a POSIX system has;
+// the options and their order are the same table's.
+TEST(Options, WindowsHelpHasWindowsWords) {
+  const std::string windows = usageText(HelpPlatform::kWindows);
+  const std::string posix = usageText(HelpPlatform::kPosix);
+  for (const char* word : {"/dev/", "pseudo-terminal", "SIGINT", "SIGTERM", "SIGHUP", "kernel",
+                           "by-id", "ptmx", "./KOVA.SET"}) {
+    EXPECT_EQ(windows.find(word), std::string::npos) << word;
+  }
+  for (const char* word : {"COM7", "\\\\.\\COM12", "Device Manager", "Ctrl-Break",
+                           "closing the console", "SERIALCOMM", "CR LF"}) {
+    EXPECT_NE(windows.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(posix.find("/dev/ttyUSB1"), std::string::npos);
+  EXPECT_EQ(posix.find("Device Manager"), std::string::npos);
+  std::size_t lineStart = 0;
+  for (std::size_t end = windows.find('\n'); end != std::string::npos;
+       end = windows.find('\n', lineStart)) {
+    EXPECT_LE(end - lineStart, 79u) << windows.substr(lineStart, end - lineStart);
+    lineStart = end + 1;
+  }
+  for (const OptionRow& row : kOptionTable) {
+    std::string label = "\n  ";
+    if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+    label += row.name;
+    EXPECT_NE(windows.find(label), std::string::npos) << row.name;
+  }
+  for (const char* line : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+    EXPECT_NE(windows.find(line), std::string::npos) << line;
   }
 }
 
@@ -225,7 +266,9 @@ TEST(Options, HelpIsMadeFromTheTable) {
     lastHeading = heading;
     for (const OptionRow& row : kOptionTable) {
       if (row.group != group.group) continue;
-      std::string label = "\n  " + std::string(row.name);
+      std::string label = "\n  ";
+      if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+      label += std::string(row.name);
       if (!row.placeholder.empty()) label += " " + std::string(row.placeholder);
       const std::size_t at = help.find(label + " ");
       ASSERT_NE(at, std::string::npos) << label;
@@ -239,6 +282,22 @@ TEST(Options, HelpIsMadeFromTheTable) {
     EXPECT_NE(joined.find(text), std::string::npos) << text;
   }
   EXPECT_NE(joined.find("SIGINT, SIGTERM or SIGHUP"), std::string::npos);
+}
+
+// The last paragraph says where the manual is: the README on Windows, the
+// manual page and the installed guide elsewhere.
+TEST(Options, HelpEndsWithWhereTheManualIs) {
+  const std::string help(usageText());
+  const std::size_t last = help.rfind("\n\n");
+  ASSERT_NE(last, std::string::npos);
+  const std::string paragraph = help.substr(last + 2);
+#ifdef _WIN32
+  EXPECT_EQ(paragraph, "The manual: README.txt, in the folder of kova4.exe.\n");
+#else
+  EXPECT_TRUE(paragraph.starts_with("The manual: man kova4, and /")) << paragraph;
+  EXPECT_NE(paragraph.find("/share/doc/kova4/README.md"), std::string::npos) << paragraph;
+  EXPECT_TRUE(paragraph.ends_with("/share/doc/kova4/docs/.\n")) << paragraph;
+#endif
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ TEST(WindowsPortPath, OnlyComPortNamesAreOpened) {
       {R"(\\.\cnca0)", ""},
       {ours, ""},
       {theirs, kPipe},
+      {simulatedLinePrefix(kProcess), kPipe},
+      {ours + R"(\..\..\C:\file)", kPipe},
       {R"(\\.\pipe\anything)", kPipe},
       {R"(\\?\PIPE\anything)", kPipe},
       {"//./pipe/anything", kPipe},
