@@ -187,7 +187,7 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   if (options.save && options.mode != Mode::kSend && !options.binary) {
     std::string_view mode = "the full-screen program";
     for (const std::string_view name :
-         {"--status", "--probe", "--list-ports", "--help", "--version"}) {
+         {"--status", "--probe", "--list-ports", "--help", "--version", "--history"}) {
       if (given.contains(name)) mode = name;
     }
     return fail(saveMisplaced(mode));

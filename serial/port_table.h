@@ -59,7 +59,8 @@ class PortTable {
   static std::string resolvedDevice(const std::string& path);
   // The name that stays the device's own across plugging and booting: its
   // /dev/serial/by-id link (the first by name when there are several) where
-  // there is one, else `path` itself (on Windows, the COM name as given).
+  // there is one, else `path` itself (on Windows, the COM name: "COM7" for
+  // "\\.\COM7").
   std::string stableName(const std::string& path) const;
   // Looks at the device `path` leads to without opening it: it must be a
   // character device whose driver is a terminal driver (its sysfs entry in

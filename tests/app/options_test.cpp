@@ -93,7 +93,9 @@ TEST(Options, TheJournalsOptions) {
       {{"--history", "--no-journal"}, "--history reads the journal: --no-journal does not go with it"},
       {{"--history", "--setup", "K"}, "--history takes only --port and --journal"},
       {{"--history", "--status"}, "option '--status' cannot go with the one before it"},
-      {{"--history", "--save"}, "--save goes with --send"},
+      {{"--history", "--save"},
+       "--save does not go with --history: it goes with --send, --binary --offset, --binary alone "
+       "or --binary --calibrate --apply"},
       {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--history", "--simulate"}, "--simulate goes with the full-screen program only"},
   };
