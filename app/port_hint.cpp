@@ -1,5 +1,7 @@
 #include "app/port_hint.h"
 
+#include "serial/transmit.h"
+
 namespace kova {
 namespace {
 
@@ -85,6 +87,19 @@ std::string deviceUnavailable(const PortRequest& request,
          std::string(kLook);
 }
 
+std::string deviceTimeout(const PortRequest& request, const std::vector<PortDescription>& ports) {
+  std::string what = request.device ? *request.device : com(comNumberOf(request.portText));
+  if (!request.device) {
+    if (const PortDescription* port = portNumbered(ports, comNumberOf(request.portText))) {
+      what = askedPort(request, port->devicePath);
+    }
+  }
+  return "kova4: " + what + " took no byte for " + std::to_string(kPortStallLimit.count() / 1000) +
+         " s: an adapter that hangs, or a port its driver holds back; unplug the adapter and "
+         "plug it in again, or try another port" +
+         std::string(kLook);
+}
+
 std::string permissionDenied(const PortRequest& request, const std::vector<PortDescription>& ports,
                              std::string_view user) {
   std::string what;
@@ -131,6 +146,9 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       break;
     case ErrorCode::kPermissionDenied:
       line = permissionDenied(request, ports, user);
+      break;
+    case ErrorCode::kDeviceTimeout:
+      line = deviceTimeout(request, ports);
       break;
     default:
       return "";

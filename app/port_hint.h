@@ -30,7 +30,8 @@ std::string systemConsoleDetail(std::string_view port, std::string_view tty);
 
 // The hint for "Bad file name", "Device unavailable" (the system console's
 // note, or why the device is no port, when that was the reason) and
-// "Permission denied" at the port's open, one line with its line
+// "Permission denied" at the port's open, and for "Device timeout" (a port
+// that took no byte), one line with its line
 // end; "" for any other stop. `ports` is the machine's port table, `user` the name to add to the
 // dialout group.
 std::string portStopHint(ErrorCode code, const PortRequest& request,

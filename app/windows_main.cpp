@@ -18,6 +18,7 @@
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_stop_line.h"
 #include "app/script_dispatch.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
@@ -70,6 +71,7 @@ struct ScreenRun {
   int exitCode = 0;
   int endSignal = 0;  // the console event that asked for the end, as a signal; 0 for none
   std::optional<kova::ErrorCode> portFailure;
+  std::optional<kova::FatalStop> stop;  // the stop that ended it
   kova::Settings settings;
 };
 
@@ -101,6 +103,7 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
       run.endSignal = request.signal;
     }
     run.portFailure = controller.portFailure();
+    run.stop = controller.endingStop();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -135,6 +138,9 @@ int runSimulated(const kova::Options& options) {
   const std::optional<ScreenRun> run = runScreen(environment);
   if (!run) return 1;
   line->stop();
+  if (run->stop) {
+    writeStderr(kova::screenStopLine(*run->stop, false, [](kova::ErrorCode) { return ""; }));
+  }
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
   if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
     writeStdout("kova4: " + std::to_string(dropped) +
@@ -164,7 +170,11 @@ int runOnPort(const kova::Options& options) {
 
   const std::optional<ScreenRun> run = runScreen(environment);
   if (!run) return 1;
-  if (run->portFailure) writeStderr(portHint(*run->portFailure, run->settings, options));
+  if (run->stop) {
+    writeStderr(kova::screenStopLine(
+        *run->stop, run->portFailure.has_value(),
+        [&](kova::ErrorCode code) { return portHint(code, run->settings, options); }));
+  }
   return endBy(*run);
 }
 

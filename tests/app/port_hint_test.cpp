@@ -57,6 +57,18 @@ TEST(PortStopHint, EachPortStopOnEachMachine) {
        &kNone,
        "kova4: COM2 (/dev/ttyS9): a FIFO, not a serial port; it was not opened, and this machine "
        "has no serial port (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceTimeout,
+       {"2", {}},
+       &kThree,
+       "kova4: COM2 (/dev/ttyUSB0) took no byte for 2 s: an adapter that hangs, or a port its "
+       "driver holds back; unplug the adapter and plug it in again, or try another port "
+       "(kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceTimeout,
+       {"1", std::string("/dev/serial/by-id/usb-x")},
+       &kOne,
+       "kova4: /dev/serial/by-id/usb-x took no byte for 2 s: an adapter that hangs, or a port its "
+       "driver holds back; unplug the adapter and plug it in again, or try another port "
+       "(kova4 --list-ports lists the ports).\n"},
       {ErrorCode::kPermissionDenied,
        {"1", {}},
        &kOne,
