@@ -9,6 +9,7 @@
 #include "app/binary_offset.h"
 #include "app/calibrate_modes.h"
 #include "app/calibration_steps.h"
+#include "app/closed_output.h"
 #include "app/offset_calibration.h"
 #include "app/script_steps.h"
 #include "controller/calibration_text.h"
@@ -38,7 +39,7 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
   const std::optional<OffsetScale> scale = binaryScale(options, environment);
   if (!scale) return kExitUsage;
 
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     const std::string port = openBinaryPort(link, options, environment);
     const OffsetReading held = readOffset(link, kReplyTime);
@@ -72,8 +73,7 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
       link.close();
       environment.writeErr(
           "kova4: nothing sent; --apply sets the new offset (with --save it is also stored)\n");
-      environment.writeOut(lines + "applied=no\n");
-      return kExitDone;
+      return writeProduct(environment, lines + "applied=no\n", outputProduct(options).product);
     }
 
     if (options.save) {
@@ -93,8 +93,7 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
     }
     lines += "applied=yes\n" + offsetFigures(c.newOffset, *scale);
     if (options.save) lines += "saved=eeprom\n";
-    environment.writeOut(lines);
-    return kExitDone;
+    return writeProduct(environment, lines, outputProduct(options).product);
   });
 }
 

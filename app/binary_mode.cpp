@@ -44,7 +44,7 @@ std::string openBinaryPort(SerialLink& link, const Options& options,
                            const ScriptEnvironment& environment) {
   const Settings settings = portSettings(options, environment);
   environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
-  openScriptPort(link, options, settings);  // waiting input is discarded at the open
+  openScriptPort(link, options, settings, environment);  // waiting input is discarded at the open
   return scriptPortName(options, settings, environment.table);
 }
 
@@ -62,7 +62,7 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
     }
   }
 
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     const std::string port = openBinaryPort(link, options, environment);
 
@@ -108,8 +108,7 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
     if (request) lines += "requested=" + request->shown + "\n";
     lines += offsetFigures(*offset, *scale);
     if (options.save) lines += "saved=eeprom\n";
-    environment.writeOut(lines);
-    return kExitDone;
+    return writeProduct(environment, lines, "the offset's figures");
   });
 }
 

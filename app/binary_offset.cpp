@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controller/printable_bytes.h"
 #include "numtext/decimal_text.h"
 #include "numtext/hex.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr std::int64_t kCountMin = -2147483648LL;
 constexpr std::int64_t kCountMax = 2147483647LL;
 constexpr int kMostDecimals = 100;
+constexpr std::string_view kCountRange = "out of range: -2147483648 to 2147483647 counts";
 
 // The units a value may carry, and what one of it is: a power of ten of
 // hertz, or of the output (a fraction) when `ofOutput`.
@@ -43,23 +45,60 @@ std::optional<int> decimalsOf(const Rational& value) {
   return std::nullopt;
 }
 
-// The value of --scale or --nominal, or why it is no good.
+// `text` with every significant digit after the kDecimalTextDigits-th made a
+// zero, which parseDecimalText reads: the same magnitude, to that many digits.
+std::string withDigitsCut(std::string_view text) {
+  std::string cut(text);
+  int significant = 0;
+  for (char& c : cut) {
+    if (c == 'e' || c == 'E') break;
+    if (c < '0' || c > '9') continue;
+    if (significant > 0 || c != '0') ++significant;
+    if (significant > kDecimalTextDigits) c = '0';
+  }
+  return cut;
+}
+
+// The value of --scale or --nominal, or why it is no good: not a decimal
+// number, outside the bounds a unit can have (`lowest` to `highest`, shown
+// as `range`), or with more decimals than the figures may carry.
 std::optional<Rational> scaleValue(const std::optional<std::string>& text,
                                    std::string_view fallback, std::string_view option,
-                                   std::string& error) {
+                                   const ScaleBounds& bounds, std::string& error) {
   const std::string given(text ? std::string_view(*text) : fallback);
   const DecimalScan scan = parseDecimalText(given);
-  const std::optional<int> decimals =
-      scan.error == DecimalTextError::kNone ? decimalsOf(scan.value) : std::nullopt;
-  if (scan.error != DecimalTextError::kNone || scan.value.isNegative() || scan.value.isZero()) {
-    error = std::string(option) + " takes a decimal number above zero, not '" + given + "'";
-  } else if (!decimals || *decimals > kScaleDecimalLimit) {
-    error = std::string(option) + " '" + given + "' has more than " +
-            std::to_string(kScaleDecimalLimit) + " decimals";
-  } else {
-    return scan.value;
+  const auto outOfRange = [&] {
+    error = std::string(option) + " " + quotedArgument(given) +
+            " is out of range: " + std::string(bounds.range);
+    return std::nullopt;
+  };
+  if (scan.error == DecimalTextError::kNoNumber) {
+    error =
+        std::string(option) + " takes a decimal number above zero, not " + quotedArgument(given);
+    return std::nullopt;
   }
-  return std::nullopt;
+  const auto beyond = [&](const Rational& value) {
+    return value < parseDecimalText(bounds.lowest).value ||
+           value > parseDecimalText(bounds.highest).value;
+  };
+  if (scan.error == DecimalTextError::kTooManyDigits) {
+    // Too long to read exactly: out of range, or else just too long.
+    const DecimalScan shortened = parseDecimalText(withDigitsCut(given));
+    if (shortened.error != DecimalTextError::kNone || beyond(shortened.value)) {
+      return outOfRange();
+    }
+    error =
+        std::string(option) + " " + quotedArgument(given) + " " + decimalTextProblem(scan.error);
+    return std::nullopt;
+  }
+  if (scan.error != DecimalTextError::kNone || beyond(scan.value)) return outOfRange();
+  const std::optional<int> decimals = decimalsOf(scan.value);
+  if (!decimals || *decimals > kScaleDecimalLimit) {
+    error = std::string(option) + " " + quotedArgument(given) + " has more than " +
+            std::to_string(kScaleDecimalLimit) + " decimals";
+    return std::nullopt;
+  }
+  return scan.value;
 }
 
 }  // namespace
@@ -67,10 +106,11 @@ std::optional<Rational> scaleValue(const std::optional<std::string>& text,
 std::optional<OffsetScale> parseOffsetScale(const std::optional<std::string>& scale,
                                             const std::optional<std::string>& nominalHz,
                                             std::string& error) {
-  const std::optional<Rational> perCount = scaleValue(scale, kDefaultScale, "--scale", error);
+  const std::optional<Rational> perCount =
+      scaleValue(scale, kDefaultScale, "--scale", kScaleBounds, error);
   if (!perCount) return std::nullopt;
   const std::optional<Rational> nominal =
-      scaleValue(nominalHz, kDefaultNominalHz, "--nominal", error);
+      scaleValue(nominalHz, kDefaultNominalHz, "--nominal", kNominalBounds, error);
   if (!nominal) return std::nullopt;
   error.clear();
   return OffsetScale{*perCount, *nominal};
@@ -80,7 +120,7 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
                                                 bool force, std::string& error) {
   const std::string given(value);
   const auto refuse = [&](const std::string& why) {
-    error = "--offset '" + given + "': " + why;
+    error = "--offset " + quotedArgument(given) + ": " + why;
     return std::nullopt;
   };
   const OffsetUnit* unit = nullptr;
@@ -99,6 +139,11 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
   if (number.error == DecimalTextError::kNoNumber) {
     return refuse("not a decimal number before the unit");
   }
+  // A count of more digits than are read is far beyond the 32-bit range.
+  if (number.error == DecimalTextError::kOutOfRange ||
+      (number.error == DecimalTextError::kTooManyDigits && unit == nullptr)) {
+    return refuse(std::string(kCountRange));
+  }
   if (number.error != DecimalTextError::kNone) {
     return refuse("the number " + decimalTextProblem(number.error));
   }
@@ -110,7 +155,7 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
   }
   const std::optional<std::int64_t> rounded = roundToInt64(counts);
   if (!rounded || *rounded < kCountMin || *rounded > kCountMax) {
-    return refuse("beyond the signed 32-bit range of counts");
+    return refuse(std::string(kCountRange));
   }
   const auto offset = static_cast<std::int32_t>(*rounded);
   const Rational hertz = Rational(offset) * scale.perCount * scale.nominalHz;

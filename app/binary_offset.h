@@ -26,9 +26,20 @@ struct OffsetScale {
   Rational nominalHz;  // the output frequency the hertz figures are for
 };
 
+// The values --scale and --nominal may take: what a unit can have, with
+// room on either side (a count of owners' units moves the output about
+// 6.8e-13; the outputs are 10 MHz and a few others below it).
+struct ScaleBounds {
+  std::string_view lowest;
+  std::string_view highest;
+  std::string_view range;  // as messages give it
+};
+inline constexpr ScaleBounds kScaleBounds{"1e-16", "1e-9", "1e-16 to 1e-9 of the output per count"};
+inline constexpr ScaleBounds kNominalBounds{"1", "100000000", "1 to 100000000 Hz"};
+
 // The scale from --scale and --nominal (the defaults where absent); both
-// must be decimal numbers above zero of at most kScaleDecimalLimit decimals.
-// Nothing, with `error` set, otherwise.
+// must be decimal numbers within their bounds, of at most kScaleDecimalLimit
+// decimals. Nothing, with `error` set, otherwise.
 std::optional<OffsetScale> parseOffsetScale(const std::optional<std::string>& scale,
                                             const std::optional<std::string>& nominalHz,
                                             std::string& error);

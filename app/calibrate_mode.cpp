@@ -8,6 +8,7 @@
 #include "app/calibration_steps.h"
 #include "app/script_steps.h"
 #include "controller/calibration_text.h"
+#include "controller/printable_bytes.h"
 #include "controller/setup_copy.h"
 #include "controller/setup_file.h"
 #include "controller/word_calibration.h"
@@ -40,8 +41,14 @@ int runCalibrate(const Options& options, const ScriptEnvironment& environment) {
   if (options.wordText) {
     wordRun = wordFromHex(*options.wordText);
     if (!wordRun) {
-      environment.writeErr("kova4: --word '" + *options.wordText +
-                           "' is not one to eight hexadecimal digits (see kova4 --help)\n");
+      environment.writeErr("kova4: --word " + quotedArgument(*options.wordText) +
+                           " is not one to eight hexadecimal digits (see kova4 --help)\n");
+      return kExitUsage;
+    }
+    // The unit's words are positive: 80000000 and above read as negative.
+    if (*wordRun <= 0) {
+      environment.writeErr("kova4: --word " + quotedArgument(*options.wordText) +
+                           " is out of range: 1 to 7FFFFFFF (see kova4 --help)\n");
       return kExitUsage;
     }
   }
@@ -65,7 +72,7 @@ int runCalibrate(const Options& options, const ScriptEnvironment& environment) {
     const WordCalibration& c = *result.calibration;
     if (c.beyondGuard && !options.force) {
       environment.writeErr(calibrationMessage(
-          "'" + options.calibrateText + "' is " + ppbText(c.error) + " from the " +
+          quotedArgument(options.calibrateText) + " is " + ppbText(c.error) + " from the " +
           hertzText(c.expectedHz) + " that the word run gives by " + fileName +
           "; more than 1000 ppb (1 part in 10^6) is taken for a typing error: check it, or "
           "give --force"));

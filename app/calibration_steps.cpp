@@ -1,12 +1,14 @@
 #include "app/calibration_steps.h"
 
+#include "controller/printable_bytes.h"
+
 namespace kova {
 
 std::optional<Measurement> measurementOrUsage(const std::string& text,
                                               const ScriptEnvironment& environment) {
   MeasurementRead read = parseMeasurement(text);
   if (!read.measurement) {
-    environment.writeErr("kova4: --calibrate '" + text + "' " + read.error +
+    environment.writeErr("kova4: --calibrate " + quotedArgument(text) + " " + read.error +
                          " (see kova4 --help)\n");
   }
   return std::move(read.measurement);

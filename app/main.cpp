@@ -3,6 +3,7 @@
 // KOVA.SET in the current directory says everything; the options add modes
 // beside the full-screen program (app/options.h).
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/closed_output.h"
 #include "app/options.h"
 #include "app/port_device.h"
 #include "app/port_hint.h"
@@ -85,18 +87,22 @@ std::string userName() {
 // input. A signal that asked for the end ends the program by that signal once
 // the port has been given back.
 int runScript(const kova::Options& options) {
-  kova::fillStandardDescriptors();
+  const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{portTable(),
-                                            ".",
-                                            kova::checkScriptSignals,
-                                            writeStdout,
-                                            writeStderr,
-                                            kova::posixSerialPlatform(),
-                                            [](std::string_view text) {
-                                              return kova::writeAll(STDOUT_FILENO, text,
-                                                                    [](long) { return false; });
-                                            }};
+  const kova::ScriptEnvironment environment{
+      portTable(),
+      ".",
+      kova::checkScriptSignals,
+      writeStdout,
+      writeStderr,
+      kova::posixSerialPlatform(),
+      [](std::string_view text) {
+        return kova::writeAll(STDOUT_FILENO, text, [](long) { return false; });
+      },
+      [](kova::ErrorCode code, const kova::PortRequest& request) {
+        return kova::portStopHint(code, request, portTable().describePorts(), userName());
+      },
+      closed.out};
   try {
     return kova::runScriptMode(options, environment);
   } catch (const kova::TerminationRequest& request) {
@@ -225,13 +231,20 @@ int runOnPort(const kova::Options& options) {
 }
 
 int listPorts() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+    writeStderr(std::string(kova::closedOutputMessage("--list-ports", "the port list")));
+    return kova::kExitStop;
+  }
   const std::vector<kova::PortDescription> ports = portTable().describePorts();
   if (ports.empty()) {
     writeStderr("kova4: this machine has no serial port (none in " KOVA_SYS_CLASS_TTY
                 " has a driver); --port DEVICE opens any other terminal device.\n");
     return 0;
   }
-  writeStdout(kova::portListText(ports));
+  if (!kova::writeAll(STDOUT_FILENO, kova::portListText(ports), [](long) { return false; })) {
+    writeStderr(std::string(kova::unwrittenOutputMessage("the port list")));
+    return kova::kExitStop;
+  }
   return 0;
 }
 

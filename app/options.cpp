@@ -9,14 +9,18 @@
 namespace kova {
 namespace {
 
-// Enough of an entry to recognise it in a usage error.
-constexpr std::size_t kShownEntryBytes = 60;
-
 const OptionRow* findOption(std::string_view name) {
   for (const OptionRow& row : kOptionTable) {
     if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
   }
   return nullptr;
+}
+
+// --save given with a mode that stores nothing, named as it was given.
+std::string saveMisplaced(std::string_view mode) {
+  return "--save does not go with " + std::string(mode) +
+         ": it goes with --send, --binary --offset, --binary alone or --binary --calibrate "
+         "--apply";
 }
 
 // Sets the mode once; a second, different mode is an error.
@@ -36,7 +40,7 @@ std::string checkBinaryOptions(Options& options) {
         options.mode != Mode::kStore && options.mode != Mode::kCalibrate) {
       return "--binary goes with --status, --offset, --save or --calibrate";
     }
-    if (options.mode == Mode::kStatus && options.save) return "--save goes with --send or --binary";
+    if (options.mode == Mode::kStatus && options.save) return saveMisplaced("--binary --status");
   }
   if (options.mode == Mode::kOffset && !options.binary) return "--offset goes with --binary";
   const bool figures = options.binary || options.mode == Mode::kProbe;
@@ -54,11 +58,14 @@ std::string checkCalibrateOptions(const Options& options) {
   if (options.wordText && (!calibrate || options.binary)) {
     return "--word goes with --calibrate, without --binary";
   }
-  if (options.apply && (!calibrate || !options.binary)) return "--apply goes with --binary --calibrate";
+  if (options.apply && (!calibrate || !options.binary))
+    return "--apply goes with --binary --calibrate";
   if (calibrate && options.binary && options.save && !options.apply) {
     return "--save with --binary --calibrate needs --apply";
   }
-  if (calibrate && !options.binary && options.save) return "--save goes with --send or --binary";
+  if (calibrate && !options.binary && options.save) {
+    return saveMisplaced("--calibrate without --binary");
+  }
   // A text unit's calibration writes the corrected setup file and opens no port.
   if (calibrate && !options.binary && options.port) {
     return "--calibrate without --binary opens no port: --port does not go with it";
@@ -71,18 +78,21 @@ std::string checkCalibrateOptions(const Options& options) {
 ParsedOptions parseOptions(std::span<const char* const> args) {
   Options options;
   std::set<std::string_view> given;
-  const auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+  const auto fail = [](std::string message) {
+    return ParsedOptions{std::nullopt, std::move(message)};
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::optional<std::string_view> value;
-    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+    if (const auto equals = arg.find('=');
+        arg.starts_with("--") && equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
       arg = arg.substr(0, equals);
     }
     const OptionRow* row = findOption(arg);
     if (row == nullptr) {
-      if (arg.starts_with("-")) return fail("unknown option '" + std::string(arg) + "'");
-      return fail("unexpected argument '" + std::string(arg) + "'");
+      if (arg.starts_with("-")) return fail("unknown option " + quotedArgument(arg));
+      return fail("unexpected argument " + quotedArgument(arg));
     }
     const bool takesValue = !row->placeholder.empty();
     if (!takesValue && value) {
@@ -97,8 +107,8 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       // named "--help"; a value that begins so goes after "=".
       const std::string_view next = args[i + 1];
       if (next.starts_with("--")) {
-        return fail("option '" + std::string(arg) + "' needs a value, not the option '" +
-                    std::string(next) + "' (a value beginning with -- goes after '" +
+        return fail("option '" + std::string(arg) + "' needs a value, not the option " +
+                    quotedArgument(next) + " (a value beginning with -- goes after '" +
                     std::string(arg) + "=')");
       }
       value = args[++i];
@@ -149,7 +159,8 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     } else if (option == "--apply") {
       options.apply = true;
     }
-    if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");
+    if (!modeFits)
+      return fail("option '" + std::string(arg) + "' cannot go with the one before it");
   }
   if (const std::string binaryError = checkBinaryOptions(options); !binaryError.empty()) {
     return fail(binaryError);
@@ -158,7 +169,12 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     return fail(calibrateError);
   }
   if (options.save && options.mode != Mode::kSend && !options.binary) {
-    return fail("--save goes with --send");
+    std::string_view mode = "the full-screen program";
+    for (const std::string_view name :
+         {"--status", "--probe", "--list-ports", "--help", "--version"}) {
+      if (given.contains(name)) mode = name;
+    }
+    return fail(saveMisplaced(mode));
   }
   // In the entry line CR ends an entry and ESC ends the program.
   if (options.sendText.find_first_of("\r\x1b") != std::string::npos) {
@@ -167,8 +183,8 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   // An entry without a digit evaluates to 0 Hz, which stops the unit's
   // output: in a script that is an unset variable or a typo, never meant.
   if (options.mode == Mode::kSend && !entryHasDigit(options.sendText + "\r")) {
-    return fail("--send '" + printableBytes(options.sendText, kShownEntryBytes) +
-                "' holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)");
+    return fail("--send " + quotedArgument(options.sendText) +
+                " holds no digit, which would send 0 Hz (for 0 Hz give 0 or #0)");
   }
   if (options.port && options.port->empty()) return fail("--port needs a device");
   // The simulated unit serves the full-screen program only: with another mode
@@ -184,6 +200,8 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   return ParsedOptions{options, {}};
 }
 
-std::string_view versionText() { return KOVA_VERSION; }
+std::string_view versionText() {
+  return KOVA_VERSION;
+}
 
 }  // namespace kova

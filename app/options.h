@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
+
 namespace kova {
 
 enum class Mode {
@@ -26,20 +28,20 @@ enum class Mode {
 
 struct Options {
   Mode mode = Mode::kScreen;
-  std::optional<std::string> port;   // --port DEVICE: this device instead of COMn
-  std::optional<std::string> setup;  // --setup FILE: this file instead of ./KOVA.SET
-  bool palette = false;              // --palette: the terminal's own 16 colours
-  bool simulate = false;             // --simulate: a unit simulated on a pseudo-terminal
-  bool save = false;                 // --save (with --send): store the setting in the unit
-  std::string sendText;              // the entry of --send
-  bool binary = false;               // --binary: a 10 MHz unit of the binary protocol
-  std::string offsetText;            // the VALUE of --offset
-  std::optional<std::string> scale;  // --scale FRACTION: of the output, per count
+  std::optional<std::string> port;     // --port DEVICE: this device instead of COMn
+  std::optional<std::string> setup;    // --setup FILE: this file instead of ./KOVA.SET
+  bool palette = false;                // --palette: the terminal's own 16 colours
+  bool simulate = false;               // --simulate: a unit simulated on a pseudo-terminal
+  bool save = false;                   // --save (with --send): store the setting in the unit
+  std::string sendText;                // the entry of --send
+  bool binary = false;                 // --binary: a 10 MHz unit of the binary protocol
+  std::string offsetText;              // the VALUE of --offset
+  std::optional<std::string> scale;    // --scale FRACTION: of the output, per count
   std::optional<std::string> nominal;  // --nominal HZ: the output the hertz figures are for
-  bool force = false;                // --force: beyond the +-0.5 Hz guard (--calibrate: its guards)
-  std::string calibrateText;         // the MEASURED of --calibrate
+  bool force = false;         // --force: beyond the +-0.5 Hz guard (--calibrate: its guards)
+  std::string calibrateText;  // the MEASURED of --calibrate
   std::optional<std::string> wordText;  // --word HEX: the word the text unit ran when measured
-  bool apply = false;                // --apply (--binary --calibrate): send the new offset
+  bool apply = false;                   // --apply (--binary --calibrate): send the new offset
 };
 
 struct ParsedOptions {
@@ -51,8 +53,9 @@ struct ParsedOptions {
 // the next argument or after "=" (--port=/dev/ttyUSB0).
 ParsedOptions parseOptions(std::span<const char* const> args);
 
-// The --help text, made from the option table.
-std::string usageText();
+// The --help text, made from the option table: the texts of the program
+// built for, or those of `platform`.
+std::string usageText(HelpPlatform platform = kBuiltFor);
 
 // The version, as CMake's project version.
 std::string_view versionText();

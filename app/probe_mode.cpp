@@ -8,6 +8,7 @@
 
 #include "app/binary_exchange.h"
 #include "app/binary_modes.h"
+#include "app/closed_output.h"
 #include "app/script_steps.h"
 #include "controller/unit_reply.h"
 #include "controller/word_frequency.h"
@@ -33,15 +34,15 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
   const std::optional<OffsetScale> scale = binaryScale(options, environment);
   if (!scale) return kExitUsage;
 
-  return runStopping(environment.writeErr, [&] {
+  return runStopping(environment.writeErr, [&]() -> int {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     const std::string port = openBinaryPort(link, options, environment);
 
     const OffsetReading binary = readOffset(link, kProbeBinaryTime);
     if (binary.offset) {
       link.close();
-      environment.writeOut("protocol=binary\n" + offsetFigures(*binary.offset, *scale));
-      return kExitDone;
+      return writeProduct(environment, "protocol=binary\n" + offsetFigures(*binary.offset, *scale),
+                          outputProduct(options).product);
     }
     link.writeBytes("\r");
     link.readReply([](std::string_view) { return false; }, kHalfLineTime);
@@ -60,8 +61,9 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
         text.end == ReplyEnd::kComplete ? parseStatusReply(text.bytes) : std::nullopt;
     if (!status)
       environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited, port));
-    environment.writeOut("protocol=text\n" + (status ? statusFigures(*status) : std::string()));
-    return kExitDone;
+    return writeProduct(environment,
+                        "protocol=text\n" + (status ? statusFigures(*status) : std::string()),
+                        outputProduct(options).product);
   });
 }
 

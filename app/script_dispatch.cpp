@@ -2,11 +2,18 @@
 
 #include "app/binary_modes.h"
 #include "app/calibrate_modes.h"
+#include "app/closed_output.h"
 #include "app/script_signals.h"
 
 namespace kova {
 
 int runScriptMode(const Options& options, const ScriptEnvironment& environment) {
+  if (const OutputProduct output = outputProduct(options);
+      environment.stdoutClosed && !output.option.empty()) {
+    environment.writeErr(closedOutputMessage(output.option, output.product));
+    endScriptSignals();
+    return kExitStop;
+  }
   int status = 0;
   if (options.mode == Mode::kProbe) {
     status = runProbe(options, environment);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/port_hint.h"
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
 
@@ -43,6 +44,12 @@ struct ScriptEnvironment {
   // written through a redirection: false when it did not all go. Unset: as
   // writeOut, taken to succeed.
   std::function<bool(std::string_view)> writeOutWhole;
+  // The line the full-screen program writes after a port stop (portStopHint,
+  // with this system's hints); unset or "": none.
+  std::function<std::string(ErrorCode, const PortRequest&)> portHint;
+  // Standard output was closed at the start (and now leads nowhere): a mode
+  // whose product goes there refuses to run.
+  bool stdoutClosed = false;
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/closed_output.h"
 #include "app/port_hint.h"
 #include "app/script_modes.h"
 #include "console/termination.h"
@@ -64,7 +65,8 @@ Settings readScriptSettings(const Options& options, const std::string& directory
   }
 }
 
-void openScriptPort(SerialLink& link, const Options& options, const Settings& settings) {
+void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
+                    const ScriptEnvironment& environment) {
   link.setStallLimit(kStallTime);
   try {
     if (options.port) {
@@ -78,10 +80,21 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
           options.port ? refused->device : "COM" + settings.portText + " (" + refused->device + ")";
       throw stop.withDetail(systemConsoleDetail(port, refused->tty));
     }
-    if (options.port || stop.isBreak() || stop.code() != ErrorCode::kBadFileName) throw;
-    throw stop.withDetail(setupFileName(options) + ": line 1 \"" +
-                          printableBytes(settings.portText, kShownPortText) +
-                          "\" names no port (1 is COM1, 2 is COM2)");
+    if (stop.isBreak()) throw;
+    FatalStop detailed = stop;
+    if (!options.port && stop.code() == ErrorCode::kBadFileName) {
+      detailed = stop.withDetail(setupFileName(options) + ": line 1 \"" +
+                                 printableBytes(settings.portText, kShownPortText) +
+                                 "\" names no port (1 is COM1, 2 is COM2)");
+    }
+    const std::string hint =
+        environment.portHint
+            ? environment.portHint(
+                  stop.code(),
+                  PortRequest{settings.portText, options.port, {}, link.deviceRefused()})
+            : std::string();
+    if (hint.empty()) throw detailed;
+    throw PortOpenStop{detailed, hint};
   }
 }
 
@@ -145,12 +158,26 @@ std::string replyFailureMessage(std::string_view command, const Reply& reply,
   return "kova4: " + std::string(port) + ": " + replyFailureText(command, reply, awaited) + "\n";
 }
 
+int writeProduct(const ScriptEnvironment& environment, std::string_view text,
+                 std::string_view product) {
+  if (!environment.writeOutWhole) {
+    environment.writeOut(text);
+    return kExitDone;
+  }
+  if (environment.writeOutWhole(text)) return kExitDone;
+  environment.writeErr(unwrittenOutputMessage(product));
+  return kExitStop;
+}
+
 int runStopping(const std::function<void(std::string_view)>& writeErr,
                 const std::function<int()>& mode) {
   try {
     return mode();
   } catch (const FatalStop& stop) {
     writeErr(stopMessage(stop));
+    return kExitStop;
+  } catch (const PortOpenStop& stop) {
+    writeErr(stopMessage(stop.stop) + stop.hint);
     return kExitStop;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/script_modes.h"
 #include "controller/settings.h"
 #include "serial/port_table.h"
 #include "serial/reply_read.h"
@@ -28,8 +29,17 @@ std::string setupFileName(const Options& options);
 
 // Opens the --port device, or else the setup file's COM port, with the
 // stall limit of the script modes. A port refused as the system console
-// stops with the detail that says why and how to free it.
-void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);
+// stops with the detail that says why and how to free it; a stop that the
+// full-screen program follows with a hint (the dialout group, what COM1 is
+// here) throws PortOpenStop with that hint.
+void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
+                    const ScriptEnvironment& environment);
+
+// A stop at the port's open and the hint line written after it.
+struct PortOpenStop {
+  FatalStop stop;
+  std::string hint;  // one line with its line end
+};
 
 // The port as messages name it once it is open: the --port device as given,
 // or the setup file's COM port with its device, "COM1 (/dev/ttyUSB0)".
@@ -57,6 +67,12 @@ std::string replyFailureText(std::string_view command, const Reply& reply,
                              std::string_view awaited);
 std::string replyFailureMessage(std::string_view command, const Reply& reply,
                                 std::string_view awaited, std::string_view port);
+
+// Writes `text`, the mode's `product`, to standard output (writeOutWhole
+// where it is set); when it does not all go, says so and returns kExitStop,
+// else kExitDone.
+int writeProduct(const ScriptEnvironment& environment, std::string_view text,
+                 std::string_view product);
 
 // Runs `mode`; a stop it raises is written with stopMessage and ends it with
 // kExitStop. A TerminationRequest passes through.

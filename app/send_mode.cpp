@@ -132,7 +132,7 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    openScriptPort(link, options, settings);
+    openScriptPort(link, options, settings, environment);
     const std::string command = result.frequencyCommand();
     // The line goes out as soon as the command has left the port, so that a
     // script knows the unit was changed whatever happens next.

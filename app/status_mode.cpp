@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/closed_output.h"
 #include "app/script_modes.h"
 #include "app/script_steps.h"
 #include "controller/unit_reply.h"
@@ -20,7 +21,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    openScriptPort(link, options, settings);  // waiting input is discarded at the open
+    openScriptPort(link, options, settings, environment);  // waiting input is discarded at the open
     const std::string port = scriptPortName(options, settings, environment.table);
     sendCommand(link, kStatusCommand);
     const Reply reply = readUnitReply(link, statusReplyEnded);
@@ -37,8 +38,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     figures += "F=" + status->fText + "\n";
     figures += "word=" + status->wordText() + "\n";
     figures += "frequency=" + centihertzText(static_cast<std::int64_t>(status->centihertz)) + "\n";
-    environment.writeOut(figures);
-    return kExitDone;
+    return writeProduct(environment, figures, outputProduct(options).product);
   });
 }
 

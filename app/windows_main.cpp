@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/closed_output.h"
 #include "app/options.h"
 #include "app/port_hint.h"
 #include "app/port_list_text.h"
@@ -46,16 +47,34 @@ void writeStderr(std::string_view text) {
   kova::writeStandardError(text);
 }
 
+// The line after a port stop. A COM port that cannot be taken is open in
+// another program: Windows has no group that grants serial ports.
+std::string portHint(kova::ErrorCode code, const kova::PortRequest& request) {
+  if (code == kova::ErrorCode::kPermissionDenied) {
+    const std::string what = request.device ? *request.device : "COM" + request.portText;
+    return "kova4: " + what +
+           " could not be taken: another program has it open (kova4 --list-ports lists the "
+           "ports).\n";
+  }
+  std::string hint = kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
+  if (code == kova::ErrorCode::kDeviceUnavailable) {
+    hint +=
+        "kova4: Device Manager shows each adapter's COM number under Ports (COM & LPT); "
+        "kova4 --port COMn opens it.\n";
+  }
+  return hint;
+}
+
 // A console event that asked for the end: the port is back; the status
 // tells which event, as 128 + the signal number does on POSIX systems.
 int runScript(const kova::Options& options) {
-  kova::fillStandardDescriptors();
+  const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
   const auto writeOutWhole = [](std::string_view text) { return kova::writeStandardOutput(text); };
   const kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
-      writeOutWhole};
+      writeOutWhole,     portHint,    closed.out};
   try {
     return kova::runScriptMode(options, environment);
   } catch (const kova::TerminationRequest& request) {
@@ -149,20 +168,6 @@ int runSimulated(const kova::Options& options) {
   return endBy(*run);
 }
 
-// The line after a port stop. A COM port that cannot be taken is open in
-// another program: Windows has no group that grants serial ports.
-std::string portHint(kova::ErrorCode code, const kova::Settings& settings,
-                     const kova::Options& options) {
-  if (code == kova::ErrorCode::kPermissionDenied) {
-    const std::string what = options.port ? *options.port : "COM" + settings.portText;
-    return "kova4: " + what +
-           " could not be taken: another program has it open (kova4 --list-ports lists the "
-           "ports).\n";
-  }
-  const kova::PortRequest request{settings.portText, options.port};
-  return kova::portStopHint(code, request, kova::PortTable{}.describePorts(), "");
-}
-
 int runOnPort(const kova::Options& options) {
   kova::ControllerEnvironment environment;
   environment.setupFile = options.setup;
@@ -171,14 +176,19 @@ int runOnPort(const kova::Options& options) {
   const std::optional<ScreenRun> run = runScreen(environment);
   if (!run) return 1;
   if (run->stop) {
-    writeStderr(kova::screenStopLine(
-        *run->stop, run->portFailure.has_value(),
-        [&](kova::ErrorCode code) { return portHint(code, run->settings, options); }));
+    const kova::PortRequest request{run->settings.portText, options.port};
+    writeStderr(
+        kova::screenStopLine(*run->stop, run->portFailure.has_value(),
+                             [&](kova::ErrorCode code) { return portHint(code, request); }));
   }
   return endBy(*run);
 }
 
 int listPorts() {
+  if (::_get_osfhandle(1) == -1) {
+    writeStderr(std::string(kova::closedOutputMessage("--list-ports", "the port list")));
+    return kova::kExitStop;
+  }
   const std::vector<kova::PortDescription> ports = kova::PortTable{}.describePorts();
   if (ports.empty()) {
     writeStderr(
@@ -186,7 +196,10 @@ int listPorts() {
         "--port COMn opens any other.\n");
     return 0;
   }
-  writeStdout(kova::portListText(ports));
+  if (!kova::writeStandardOutput(kova::portListText(ports))) {
+    writeStderr(std::string(kova::unwrittenOutputMessage("the port list")));
+    return kova::kExitStop;
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
-// PortTable::lookAt on Windows: a COM name or a pipe names no file to look
-// at beforehand; what is not a port is refused by the open's own checks.
+// PortTable::lookAt on Windows: a COM name names no file to look at
+// beforehand; what is not a COM port name is refused by the serial
+// platform's name check (serial/windows_port_path.h), before any open.
 
 #include "serial/port_table.h"
 

@@ -97,7 +97,7 @@ TEST(BinaryOffset, ScaleAndNominal) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->perCount, Rational::fraction(68, 100000000000000));
   EXPECT_EQ(defaults->nominalHz, Rational(10000000));
-  for (const char* bad : {"0", "-1e-12", "", "1e-12x", "abc"}) {
+  for (const char* bad : {"", "1e-12x", "abc", "10MHz"}) {
     EXPECT_FALSE(parseOffsetScale(std::string(bad), std::nullopt, error)) << bad;
     EXPECT_EQ(error, "--scale takes a decimal number above zero, not '" + std::string(bad) + "'");
     EXPECT_FALSE(parseOffsetScale(std::nullopt, std::string(bad), error)) << bad;
@@ -105,13 +105,40 @@ TEST(BinaryOffset, ScaleAndNominal) {
   }
 }
 
+// Both are bounded to what a unit can have, its ends included.
+TEST(BinaryOffset, ScaleAndNominalOutOfRange) {
+  std::string error;
+  EXPECT_TRUE(parseOffsetScale(std::string("1e-16"), std::string("1"), error)) << error;
+  EXPECT_TRUE(parseOffsetScale(std::string("1e-9"), std::string("100000000"), error)) << error;
+  const std::string nines(59, '9');
+  for (const std::string& bad :
+       {std::string("0"), std::string("-1e-12"), std::string("9e-17"), std::string("1.1e-9"),
+        std::string("1e60"), std::string("1e-400"), nines}) {
+    EXPECT_FALSE(parseOffsetScale(bad, std::nullopt, error)) << bad;
+    EXPECT_EQ(error,
+              "--scale '" + bad + "' is out of range: 1e-16 to 1e-9 of the output per count");
+  }
+  for (const std::string& bad : {std::string("0"), std::string("0.5"), std::string("1e59"),
+                                 std::string("100000000.5"), nines, "1" + std::string(100, '0')}) {
+    EXPECT_FALSE(parseOffsetScale(std::nullopt, bad, error)) << bad;
+    EXPECT_EQ(error, "--nominal " +
+                         std::string(bad.size() > 80 ? "'" + bad.substr(0, 80) + "'... (101 bytes)"
+                                                     : "'" + bad + "'") +
+                         " is out of range: 1 to 100000000 Hz");
+  }
+  // Within the range but longer than is read exactly.
+  const std::string precise = "10000000." + std::string(40, '0') + "1";
+  EXPECT_FALSE(parseOffsetScale(std::nullopt, precise, error));
+  EXPECT_EQ(error, "--nominal '" + precise + "' has more than 40 significant digits");
+}
+
 TEST(BinaryOffset, DecimalsBeyondTheLimitAreRefused) {
   std::string error;
-  EXPECT_TRUE(parseOffsetScale(std::string("1e-50"), std::string("1e-50"), error)) << error;
-  EXPECT_FALSE(parseOffsetScale(std::string("1e-51"), std::nullopt, error));
-  EXPECT_EQ(error, "--scale '1e-51' has more than 50 decimals");
-  EXPECT_FALSE(parseOffsetScale(
-      std::nullopt, std::string("0.1234567890123456789012345678901234567890123456789012"), error));
+  const std::string fifty = "1.0000000000000000000000000000000000001e-12";  // 49 decimals
+  EXPECT_TRUE(parseOffsetScale(fifty, std::nullopt, error)) << error;
+  const std::string more = "1.00000000000000000000000000000000000001e-13";  // 51
+  EXPECT_FALSE(parseOffsetScale(more, std::nullopt, error));
+  EXPECT_EQ(error, "--scale '" + more + "' has more than 50 decimals");
 }
 
 TEST(BinaryOffset, ScientificText) {
