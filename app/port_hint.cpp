@@ -66,8 +66,11 @@ std::string askedPort(const PortRequest& request, const std::string& device) {
 std::string deviceUnavailable(const PortRequest& request,
                               const std::vector<PortDescription>& ports) {
   if (const std::optional<DeviceRefusal>& refused = request.deviceRefused) {
-    return "kova4: " + askedPort(request, refused->device) + ": " + refused->reason +
-           "; it was not opened, and this machine has " + machinePorts(ports) + std::string(kLook);
+    const std::string port = askedPort(request, refused->device);
+    const std::string what =
+        request.detailWritten ? port + " is no serial port" : port + ": " + refused->reason;
+    return "kova4: " + what + "; it was not opened, and this machine has " + machinePorts(ports) +
+           std::string(kLook);
   }
   if (request.device) {
     return "kova4: " + *request.device +

@@ -21,6 +21,9 @@ struct PortRequest {
   std::optional<std::string> device;  // --port DEVICE, which the port text then does not name
   std::optional<ConsoleRefusal> consoleRefused = {};  // when the system console was refused
   std::optional<DeviceRefusal> deviceRefused = {};    // when it was no terminal port
+  // The stop's detail is written before the hint (the script modes): the
+  // hint does not repeat why the device was refused.
+  bool detailWritten = false;
 };
 
 // Why a port the kernel's console is on was refused, and how to free it, as

@@ -91,7 +91,7 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
         environment.portHint
             ? environment.portHint(
                   stop.code(),
-                  PortRequest{settings.portText, options.port, {}, link.deviceRefused()})
+                  PortRequest{settings.portText, options.port, {}, link.deviceRefused(), true})
             : std::string();
     if (hint.empty()) throw detailed;
     throw PortOpenStop{detailed, hint};

@@ -53,6 +53,15 @@ TEST(PortStopHint, EachPortStopOnEachMachine) {
        "kova4: /dev/null: not a terminal device; it was not opened, and this machine has only "
        "COM1 (/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
       {ErrorCode::kDeviceUnavailable,
+       {"1",
+        std::string("/dev/null"),
+        {},
+        DeviceRefusal{"/dev/null", "not a terminal device"},
+        true},
+       &kOne,
+       "kova4: /dev/null is no serial port; it was not opened, and this machine has only COM1 "
+       "(/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceUnavailable,
        {"2", {}, {}, DeviceRefusal{"/dev/ttyS9", "a FIFO, not a serial port"}},
        &kNone,
        "kova4: COM2 (/dev/ttyS9): a FIFO, not a serial port; it was not opened, and this machine "
