@@ -1,9 +1,9 @@
 #include "app/script_dispatch.h"
 
-#include "app/binary_modes.h"
-#include "app/calibrate_modes.h"
-#include "app/closed_output.h"
-#include "app/script_signals.h"
+#include "script/binary_modes.h"
+#include "script/calibrate_modes.h"
+#include "script/closed_output.h"
+#include "script/script_signals.h"
 
 namespace kova {
 

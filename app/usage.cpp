@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "app/option_table.h"
-#include "app/options.h"
+#include "app/command_line.h"
 #include "console/word_wrap.h"
 
 namespace kova {

@@ -5,9 +5,9 @@
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
 #include "controller/flow_signals.h"
-#include "controller/setup_file.h"
 #include "serial/transmit.h"
 #include "stop/fatal_stop.h"
+#include "unit/setup_file.h"
 
 namespace kova {
 

@@ -1,6 +1,6 @@
 // The command line: each option, its value forms, and the usage errors.
 
-#include "app/options.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -380,6 +380,23 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
   }
 }
 
+// The line hangs up after the store frame: the stop, then what went out.
+TEST_F(BinaryModes, ALinkThatStopsAfterTheStoreLeavesItUnknown) {
+  binary(5).unpluggedAfterStore();
+  const RunResult result = run({"--binary", "--save"});
+  const std::string port = "COM1 (" + unit->devicePath() + ")";
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("kova4: Device unavailable\n")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(
+      "kova4: offset 5 (2C 09 00 25 00 00 00 05 05) to " + port +
+      ": the link stopped before it was read back, so whether the unit took it is not known; "
+      "before it: sent offset 6 (2E 09 00 27 00 00 00 06 06), read back 6; offset 5 not "
+      "confirmed as stored\n"))
+      << result.err;
+  EXPECT_EQ(unit->eepromWrites(), 1);
+}
+
 TEST_F(BinaryModes, ASetNotConfirmedIsAStop) {
   binary(5).deafToSets();
   RunResult result = run({"--binary", "--offset", "-190"});

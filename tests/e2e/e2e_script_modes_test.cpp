@@ -434,6 +434,22 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
   }
 }
 
+// A name from the command line is shown with its control characters escaped.
+TEST_F(ScriptModes, NamesFromTheCommandLineAreShownSafely) {
+  writeSetup(kExampleSetupFile);
+  RunResult result = run({"--status", "--port", "absent\x1b[2J"});
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_TRUE(result.err.starts_with(
+      "kova4: Device unavailable\nkova4: absent\\x1B[2J: No such file or directory\n"))
+      << result.err;
+  EXPECT_TRUE(plainText(result.err)) << result.err;
+  result = run({"--send", "1", "--setup", "absent\a.set"});
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_EQ(result.err,
+            "kova4: File not found\nkova4: absent\\x07.set: No such file or directory\n");
+  EXPECT_EQ(wireAfter(0), "");
+}
+
 TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
   writeSetup(kExampleSetupFile);
   answering();
