@@ -1,0 +1,40 @@
+#pragma once
+
+// The trim screen's unit on the serial link: a 10 MHz binary unit read (2D),
+// set (2E) and stored (2C) through the binary exchange, each answer awaited
+// for `replyTime`. Every exchange of the trim screen passes here.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "controller/trim_unit.h"
+#include "serial/serial_link.h"
+
+namespace kova {
+
+class LinkTrimUnit final : public TrimUnit {
+ public:
+  // `openPort` opens the link and returns why it could not (with the hints).
+  LinkTrimUnit(SerialLink& link, std::function<std::optional<std::string>()> openPort,
+               std::string portName, std::chrono::milliseconds replyTime)
+      : link_(link), openPort_(std::move(openPort)), port_(std::move(portName)),
+        replyTime_(replyTime) {}
+
+  std::optional<std::string> open() override { return openPort_(); }
+  std::optional<std::int32_t> readOffset() override;
+  std::optional<std::int32_t> setOffset(std::int32_t offset) override;
+  StoreResult storeOffset(std::int32_t offset) override;
+  std::string failure() const override { return failure_; }
+
+ private:
+  SerialLink& link_;
+  std::function<std::optional<std::string>()> openPort_;
+  std::string port_;
+  std::chrono::milliseconds replyTime_;
+  std::string failure_;
+};
+
+}  // namespace kova
