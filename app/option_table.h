@@ -4,8 +4,8 @@
 // the names and which take a value; --help and the OPTIONS section of the
 // manual page (docs/kova4.1, written by app/generator/) are made from the
 // rows, so the three cannot differ. A new option is one more row here, in the
-// group it belongs to; the README's Command line table names it too (a test
-// checks both documents).
+// group it belongs to; the Command line table of docs/scripts.md names it too
+// (a test checks both documents).
 
 #include <array>
 #include <string_view>
@@ -53,8 +53,11 @@ inline constexpr std::array kOptionTable{
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
     OptionRow{"--send", "TEXT", OptionGroup::kScripts,
               "Send the command for one entry, as typed in the entry line (hertz, or # and "
-              "hexadecimal digits), and end. Prints the frequency and the command, such as "
-              "\"10000000 Hz  F=32F0AA49\", once the command has left the port. A TEXT in which "
+              "hexadecimal digits), and end. Hertz may end in Hz, kHz or MHz, one blank before "
+              "it or none (10MHz sends what 10000000 sends); any other text after the number or "
+              "after a # word's digits is a usage error and sends nothing. Prints the frequency "
+              "and the command, such as \"10000000 Hz  F=32F0AA49\", once the command has left "
+              "the port. A TEXT in which "
               "the entry finds no digit (\"\", blanks, \".\", \"#\") is a usage error, not 0 Hz: "
               "give 0 or #0 for that. A negative entry goes after =, as in --send=-5."},
     OptionRow{"--save", "", OptionGroup::kScripts,
@@ -72,8 +75,8 @@ inline constexpr std::array kOptionTable{
               "Tell which protocol the unit speaks, without changing it: prints protocol=binary "
               "or protocol=text and what the unit answered."},
     OptionRow{"--binary", "", OptionGroup::kBinary,
-              "Talk to a 10 MHz unit of the binary protocol (see \"Which unit do I have?\" in the "
-              "README), whose setup file needs only its first line, the port. With --status: read "
+              "Talk to a 10 MHz unit of the binary protocol (--probe tells which protocol a unit "
+              "speaks), whose setup file needs only its first line, the port. With --status: read "
               "the frequency offset and print it in counts, as 8 hex digits, in parts per 10^12 "
               "(offset_ppt) and in hertz at the nominal output (offset_hz). With --save alone: "
               "store the offset the unit holds now in its EEPROM."},

@@ -7,6 +7,7 @@
 
 #include "app/script_modes.h"
 #include "app/script_steps.h"
+#include "app/send_text.h"
 #include "controller/entry_eval.h"
 #include "controller/entry_loop.h"
 #include "controller/printable_bytes.h"
@@ -18,9 +19,6 @@
 
 namespace kova {
 namespace {
-
-// Enough of an entry to recognise it in a stop's detail.
-constexpr std::size_t kShownEntryBytes = 60;
 
 // What a stop of the entry's evaluation means.
 struct EntryReason {
@@ -53,16 +51,16 @@ std::string frequencyText(std::string_view text, const EntryResult& result,
   return centihertz ? centihertzText(*centihertz) + " Hz  " : std::string();
 }
 
-EntryResult evaluateSendText(const std::string& text, const Settings& settings) {
+// `entry` is what `text` stands for (sendEntry); a stop names `text`.
+EntryResult evaluateSendText(const std::string& text, const std::string& entry,
+                             const Settings& settings) {
   try {
-    if (text.size() + 1 > EntryLoop::kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
-    return evaluateEntry(text + "\r", settings.wordsPerHz);
+    if (entry.size() + 1 > EntryLoop::kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
+    return evaluateEntry(entry + "\r", settings.wordsPerHz);
   } catch (const FatalStop& stop) {
     for (const EntryReason& row : kEntryReasons) {
       if (row.code == stop.code()) {
-        throw stop.withDetail("the entry \"" + printableBytes(text, kShownEntryBytes) + "\"" +
-                              (text.size() > kShownEntryBytes ? "..." : "") + ": " +
-                              std::string(row.reason));
+        throw stop.withDetail("the entry " + quotedArgument(text) + ": " + std::string(row.reason));
       }
     }
     throw;
@@ -98,6 +96,12 @@ int saveInUnit(SerialLink& link, std::string_view command, const ScriptEnvironme
 }  // namespace
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
+  // A usage error first: nothing is read or opened for a text that is no entry.
+  const SendEntry entry = sendEntry(options.sendText);
+  if (!entry.entry) {
+    environment.writeErr("kova4: " + entry.error + " (see kova4 --help)\n");
+    return kExitUsage;
+  }
   return runStopping(environment.writeErr, [&]() -> int {
     const Settings settings =
         readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
@@ -110,7 +114,7 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     }
 
     const std::string& text = options.sendText;
-    const EntryResult result = evaluateSendText(text, settings);
+    const EntryResult result = evaluateSendText(text, *entry.entry, settings);
     const std::string resultLine = frequencyText(text, result, settings) + "F=" + result.hexText;
     if (result.badValue) {
       environment.writeErr("kova4: " + resultLine + "\n");

@@ -36,4 +36,12 @@ std::string printableBytes(std::string_view bytes, std::size_t limit) {
   return text;
 }
 
+std::string quotedArgument(std::string_view text) {
+  std::string quoted = "'" + printableBytes(text, kShownArgumentBytes) + "'";
+  if (text.size() > kShownArgumentBytes) {
+    quoted += "... (" + std::to_string(text.size()) + " bytes)";
+  }
+  return quoted;
+}
+
 }  // namespace kova

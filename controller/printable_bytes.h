@@ -1,6 +1,7 @@
 #pragma once
 
-// Bytes from outside (the unit's reply) made safe to write to a terminal.
+// Bytes from outside (the unit's reply, an argument echoed in a message)
+// made safe to write to a terminal.
 
 #include <cstddef>
 #include <string>
@@ -12,5 +13,13 @@ namespace kova {
 // written as an escape: \r, \n, \t, and \xHH for the rest; a backslash is
 // doubled and a double quote escaped. The result holds only 0x20-0x7E.
 std::string printableBytes(std::string_view bytes, std::size_t limit);
+
+// The most of an argument a message echoes.
+inline constexpr std::size_t kShownArgumentBytes = 80;
+
+// An argument as a message echoes it: in single quotes, escaped as
+// printableBytes does, and cut to its first kShownArgumentBytes bytes, the
+// cut marked with "..." and the whole length: 'abc', 'aaaa...'... (131072 bytes).
+std::string quotedArgument(std::string_view text);
 
 }  // namespace kova

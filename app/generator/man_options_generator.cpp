@@ -4,7 +4,7 @@
 //   man_options_generator                        the section on standard output
 //   man_options_generator --write MANPAGE        the section replaced in MANPAGE
 //   man_options_generator --check MANPAGE        exit status 1 when it differs
-//   man_options_generator --check-readme README  exit status 1 when the README's
+//   man_options_generator --check-guide PAGE     exit status 1 when the guide page's
 //                                                Command line table names other options
 
 #include <cctype>
@@ -158,15 +158,15 @@ std::optional<std::pair<std::size_t, std::size_t>> sectionBounds(const std::stri
   return std::pair{start + 1, end};
 }
 
-// The options named in the first column of the Command line table of the README.
-std::set<std::string> readmeOptions(const std::string& readme) {
+// The options named in the first column of the Command line table of a guide page.
+std::set<std::string> tableOptions(const std::string& page) {
   std::set<std::string> names;
-  std::size_t at = readme.find("\n## Command line\n");
+  std::size_t at = page.find("\n## Command line\n");
   if (at == std::string::npos) return names;
-  const std::size_t end = readme.find("\n## ", at + 1);
+  const std::size_t end = page.find("\n## ", at + 1);
   while (at < end) {
-    const std::size_t next = readme.find('\n', at + 1);
-    const std::string line = readme.substr(at + 1, next - at - 1);
+    const std::size_t next = page.find('\n', at + 1);
+    const std::string line = page.substr(at + 1, next - at - 1);
     at = next;
     if (!line.starts_with("| `")) continue;
     const std::string cell = line.substr(0, line.find(" |", 2));
@@ -183,15 +183,15 @@ std::set<std::string> readmeOptions(const std::string& readme) {
   return names;
 }
 
-int checkReadme(const char* path) {
-  const std::optional<std::string> readme = readFile(path);
-  if (!readme) {
+int checkGuide(const char* path) {
+  const std::optional<std::string> page = readFile(path);
+  if (!page) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 2;
   }
   std::set<std::string> table;
   for (const OptionRow& row : kOptionTable) table.insert(std::string(row.name));
-  const std::set<std::string> named = readmeOptions(*readme);
+  const std::set<std::string> named = tableOptions(*page);
   int status = 0;
   for (const std::string& name : table) {
     if (!named.contains(name)) {
@@ -218,9 +218,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string_view mode = argc == 3 ? argv[1] : "";
-  if (mode == "--check-readme") return checkReadme(argv[2]);
+  if (mode == "--check-guide") return checkGuide(argv[2]);
   if (mode != "--write" && mode != "--check") {
-    std::fprintf(stderr, "usage: %s [--write MANPAGE | --check MANPAGE | --check-readme README]\n",
+    std::fprintf(stderr, "usage: %s [--write MANPAGE | --check MANPAGE | --check-guide PAGE]\n",
                  argv[0]);
     return 2;
   }

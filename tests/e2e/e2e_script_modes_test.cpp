@@ -134,6 +134,14 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
       // A raw word: the frequency it gives under the setup file's ratio.
       {"#2ABB4D86", "8388608.00 Hz  F=2ABB4D86\n"},
       {"#0000FFFF", "-0.01 Hz  F=FFFFFFFF\n"},
+      // A unit moves the decimal point: the same value, the same word.
+      {"10MHz", "10000000 Hz  F=32F0AA49\n"},
+      {"10 MHz", "10000000 Hz  F=32F0AA49\n"},
+      {"10000kHz", "10000000 Hz  F=32F0AA49\n"},
+      {"8.388608MHz", "8388608 Hz  F=2ABB4D86\n"},
+      {"10000000 Hz", "10000000 Hz  F=32F0AA49\n"},
+      {"-1Hz", "-1 Hz  F=FFFFFFAB\n"},
+      {"0.5 kHz", "500 Hz  F=0000A6EC\n"},
   };
   writeSetup(kExampleSetupFile);
   for (const Case& c : cases) {
@@ -154,8 +162,8 @@ TEST_F(ScriptModes, SendPrintsWhatItSentAndTheUnitGetsTheCommand) {
 TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
   const std::vector<std::string> entries = {
       "0",         "1",     "8388608",     "10000000", "21000000", "21000001",   "-1",
-      "#2ABB4D86", "#0",    "#0000FFFF",   "#12G4",    " 1 0 0 ",  "0010000000", "&H10",
-      "1.5",       "1E3",   "1D3",         "#8000",    "0.0117",   "-25127552",  "12#4",
+      "#2ABB4D86", "#0",    "#0000FFFF",   "12#",      " 1 0 0 ",  "0010000000", "&H10",
+      "1.5",       "1E3",   "1D3",         "#8000",    "0.0117",   "-25127552",  "#FFFF&",
       "1e7",       "2.1E7", "20999999.99", "-0",       "0.",       "5%",         "#FFFFFFFF",
   };
   writeSetup(kExampleSetupFile);
@@ -187,6 +195,39 @@ TEST_F(ScriptModes, SendAndTheEntryLineSendTheSameBytes) {
   }
   session.type(kEsc);
   EXPECT_EQ(session.waitExit(), 0);
+}
+
+// Text after the number that is no unit: a usage error, the port not opened.
+TEST_F(ScriptModes, SendRefusesTextTheEntryWouldIgnore) {
+  struct Case {
+    const char* text;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"10 MHz!", "'MHz!' follows the number; only Hz, kHz or MHz may"},
+      {"5x", "'x' follows the number; only Hz, kHz or MHz may"},
+      {"10M", "'M' follows the number; only Hz, kHz or MHz may"},
+      {"10mhz", "'mhz' follows the number; only Hz, kHz or MHz may"},
+      {"12#4", "'4' follows the number; only Hz, kHz or MHz may"},
+      {"#12G4", "'G4' follows the hexadecimal digits"},
+      {"#2ABB4D86Hz", "Hz, kHz and MHz go after a decimal number only"},
+  };
+  writeSetup(kExampleSetupFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    unit.reset();
+    for (const bool save : {false, true}) {
+      std::vector<std::string> args{"--send", c.text};
+      if (save) args.emplace_back("--save");
+      const RunResult result = run(args);
+      EXPECT_EQ(result.exitCode(), 2);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "kova4: --send '"s + c.text + "': " + c.err +
+                                "; nothing sent (see kova4 --help)\n");
+    }
+    EXPECT_EQ(wireAfter(0), "");
+    EXPECT_EQ(unit->opens(), 0);
+  }
 }
 
 TEST_F(ScriptModes, BadValueIsReportedAndNothingIsSent) {
@@ -254,7 +295,7 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     std::optional<std::string_view> setup;  // none: no KOVA.SET
     std::vector<std::string> args;
     const char* message;
-    const char* detail;  // the line after the message: which file or device, and why
+    std::string detail;  // the line after the message: which file or device, and why
   };
   const Case cases[] = {
       {"no setup file",
@@ -327,25 +368,25 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
        kExampleSetupFile,
        {"--send", "-30000000"},
        "Overflow",
-       "the entry \"-30000000\": its word is outside the signed 32-bit range, or the number is "
+       "the entry '-30000000': its word is outside the signed 32-bit range, or the number is "
        "too large"},
       {"number too large",
        kExampleSetupFile,
        {"--send", "1E400"},
        "Overflow",
-       "the entry \"1E400\": its word is outside the signed 32-bit range, or the number is too "
+       "the entry '1E400': its word is outside the signed 32-bit range, or the number is too "
        "large"},
       {"type mark",
        kExampleSetupFile,
        {"--send", "70000%"},
        "Type mismatch",
-       "the entry \"70000%\": a type mark its number does not satisfy"},
+       "the entry '70000%': a type mark its number does not satisfy"},
       {"entry too long",
        kExampleSetupFile,
        {"--send", std::string(32767, '1')},
        "Out of string space",
-       "the entry \"111111111111111111111111111111111111111111111111111111111111\"...: longer "
-       "than the entry line holds"},
+       "the entry '" + std::string(80, '1') +
+           "'... (32767 bytes): longer than the entry line holds"},
       {"status, no setup file",
        std::nullopt,
        {"--status"},
