@@ -17,13 +17,15 @@ namespace kova {
 
 class LinkTrimUnit final : public TrimUnit {
  public:
-  // `openPort` opens the link and returns why it could not (with the hints).
-  LinkTrimUnit(SerialLink& link, std::function<std::optional<std::string>()> openPort,
-               std::string portName, std::chrono::milliseconds replyTime)
-      : link_(link), openPort_(std::move(openPort)), port_(std::move(portName)),
-        replyTime_(replyTime) {}
+  // `openPort` opens the link, names the port, and returns why it could
+  // not open it (with the hints).
+  using PortOpener = std::function<std::optional<std::string>(std::string& portName)>;
 
-  std::optional<std::string> open() override { return openPort_(); }
+  LinkTrimUnit(SerialLink& link, PortOpener openPort, std::chrono::milliseconds replyTime)
+      : link_(link), openPort_(std::move(openPort)), replyTime_(replyTime) {}
+
+  std::optional<std::string> open() override { return openPort_(port_); }
+  std::string portName() const override { return port_; }
   std::optional<std::int32_t> readOffset() override;
   std::optional<std::int32_t> setOffset(std::int32_t offset) override;
   StoreResult storeOffset(std::int32_t offset) override;
@@ -31,7 +33,7 @@ class LinkTrimUnit final : public TrimUnit {
 
  private:
   SerialLink& link_;
-  std::function<std::optional<std::string>()> openPort_;
+  PortOpener openPort_;
   std::string port_;
   std::chrono::milliseconds replyTime_;
   std::string failure_;

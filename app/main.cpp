@@ -22,9 +22,11 @@
 #include "app/script_dispatch.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
+#include "app/simulated_binary_unit.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
 #include "app/terminal_colours.h"
+#include "app/trim_run.h"
 #include "console/posix_terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -212,6 +214,52 @@ int runOnPort(const kova::Options& options) {
   return endBy(*run);
 }
 
+// The trim screen of the binary units, on the controlling terminal: against
+// the unit on the port, or with --simulate against one simulated here.
+int runTrim(const kova::Options& options) {
+  if (!trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  kova::SimulatedBinaryUnit simulated(0);
+  std::optional<kova::SimulatedLine> line;
+  if (options.simulate) {
+    try {
+      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
+    } catch (const std::system_error& error) {
+      writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+      return 1;
+    }
+  }
+  auto terminal = kova::PosixTerminal::openControlling();
+  if (!terminal) {
+    writeStderr("kova4: no controlling terminal; run it from a terminal window or console.\n");
+    return 1;
+  }
+  kova::TrimRunEnvironment environment{portTable(),
+                                       kova::colourModeFor(std::getenv("COLORTERM"), options.palette),
+                                       terminal->isSameTerminal(STDOUT_FILENO) &&
+                                           terminal->isSameTerminal(STDIN_FILENO),
+                                       {},
+                                       line ? line->devicePath() : std::string()};
+  environment.portHint = [&options](kova::ErrorCode code, std::string_view portText) {
+    const kova::PortRequest request{std::string(portText), options.port};
+    return kova::portStopHint(code, request, portTable().describePorts(), userName());
+  };
+  const kova::TrimRunResult run = kova::runTrimScreen(*terminal, options, environment);
+  terminal->release();
+  if (line) line->stop();
+  const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+  if (run.endSignal != 0) {
+    std::signal(run.endSignal, SIG_DFL);
+    std::raise(run.endSignal);
+    return 128 + run.endSignal;
+  }
+  writeStderr(run.summary);
+  if (line) {
+    if (toTerminal) writeStdout(kova::Renderer::belowScreenSequence());
+    writeStdout(simulated.report());
+  }
+  return run.exitCode;
+}
+
 int listPorts() {
   const std::vector<kova::PortDescription> ports = portTable().describePorts();
   if (ports.empty()) {
@@ -228,5 +276,5 @@ int listPorts() {
 int main(int argc, char** argv) {
   return kova::runProgram(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout});
+      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout});
 }

@@ -22,6 +22,7 @@ enum class Mode {
   kStore,      // --binary --save: the offset the unit holds, stored
   kProbe,      // --probe
   kCalibrate,  // --calibrate MEASURED, with or without --binary
+  kTrim,       // --binary alone: the trim screen of the binary units
 };
 
 struct Options {

@@ -99,7 +99,10 @@ TrimEnd TrimLoop::session() {
   redraw();
   message("Reading the unit's offset ...");
   console_.showNow();
-  if (const std::optional<std::string> refused = unit_.open()) return failAtStart(*refused);
+  const std::optional<std::string> refused = unit_.open();
+  device_ = unit_.portName();
+  screen_.showDevice(device_);
+  if (refused) return failAtStart(*refused);
   const std::optional<std::int32_t> held = unit_.readOffset();
   if (!held) return failAtStart(unit_.failure());
   start_ = lastAsked_ = *held;
@@ -411,7 +414,7 @@ void TrimLoop::help() {
 }
 
 void TrimLoop::redraw() {
-  screen_.drawScreen({setup_.device, nominalText(setup_.scale), scaleText(setup_.scale),
+  screen_.drawScreen({device_, nominalText(setup_.scale), scaleText(setup_.scale),
                       setup_.force ? "off (--force)" : "+-" + std::string(kOffsetGuardHz) + " Hz"});
   console_.showTextCursor(true);
   if (ram_ || start_ != 0) screen_.showAtStart(std::to_string(start_));

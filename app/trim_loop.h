@@ -24,9 +24,8 @@ namespace kova {
 
 struct TrimSetup {
   OffsetScale scale;
-  bool force = false;           // --force: no +-0.5 Hz guard
-  std::string device;           // the port as the unit block names it
-  bool promptAllowed = true;    // a failure at start waits for a key before the end
+  bool force = false;         // --force: no +-0.5 Hz guard
+  bool promptAllowed = true;  // a failure at start waits for a key before the end
   std::function<std::string()> clockText;  // "15:04:05", for the record
 };
 
@@ -90,6 +89,7 @@ class TrimLoop {
   TrimScreen screen_;
   std::int64_t guard_;  // the largest |offset| a target may have
 
+  std::string device_;                  // the port, as the unit block names it
   std::int32_t start_ = 0;              // read at start
   std::optional<std::int32_t> ram_;     // read back last; none when the unit did not answer
   std::optional<std::int32_t> stored_;  // stored in this run, confirmed

@@ -20,8 +20,10 @@
 #include "app/script_dispatch.h"
 #include "app/script_modes.h"
 #include "app/script_signals.h"
+#include "app/simulated_binary_unit.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
+#include "app/trim_run.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "console/windows_terminal.h"
@@ -173,6 +175,44 @@ int runOnPort(const kova::Options& options) {
   return endBy(*run);
 }
 
+// The trim screen of the binary units on the process's console: against the
+// unit on the COM port, or with --simulate against one simulated here.
+int runTrim(const kova::Options& options) {
+  if (!trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  kova::SimulatedBinaryUnit simulated(0);
+  std::optional<kova::SimulatedLine> line;
+  if (options.simulate) {
+    try {
+      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
+    } catch (const std::system_error& error) {
+      writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+      return 1;
+    }
+  }
+  auto terminal = kova::WindowsTerminal::openConsole();
+  if (!terminal) {
+    writeStderr(
+        "kova4: no console; run it from a console window (cmd, PowerShell, Windows Terminal).\n");
+    return 1;
+  }
+  kova::TrimRunEnvironment environment{kova::PortTable{}, kova::ColourMode::kPalette,
+                                       kova::WindowsTerminal::isConsole(STD_OUTPUT_HANDLE) &&
+                                           kova::WindowsTerminal::isConsole(STD_INPUT_HANDLE),
+                                       {}, line ? line->devicePath() : std::string()};
+  environment.portHint = [&options](kova::ErrorCode code, std::string_view portText) {
+    kova::Settings settings;
+    settings.portText = std::string(portText);
+    return portHint(code, settings, options);
+  };
+  const kova::TrimRunResult run = kova::runTrimScreen(*terminal, options, environment);
+  terminal->release();
+  if (line) line->stop();
+  if (run.endSignal != 0) return 128 + run.endSignal;
+  writeStderr(run.summary);
+  if (line) writeStdout(simulated.report());
+  return run.exitCode;
+}
+
 int listPorts() {
   const std::vector<kova::PortDescription> ports = kova::PortTable{}.describePorts();
   if (ports.empty()) {
@@ -195,5 +235,5 @@ int main(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
   return kova::runProgram(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout});
+      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout});
 }

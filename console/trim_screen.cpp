@@ -79,6 +79,12 @@ void TrimScreen::drawScreen(const TrimUnitBlock& unit) {
   restoreCursor();
 }
 
+void TrimScreen::showDevice(std::string_view text) {
+  writeField(map::kDeviceField.at.row, valueColumn(map::kDeviceField), map::kDeviceField.width,
+             map::kUnitColour, text);
+  restoreCursor();
+}
+
 void TrimScreen::showAtStart(std::string_view text) {
   writeField(map::kStartField.at.row, valueColumn(map::kStartField), map::kStartField.width,
              map::kUnitColour, text);

@@ -47,6 +47,7 @@ class TrimScreen {
   // Clears the screen and draws the title, the unit block, the labels, the
   // legend and the boxes, with every field blank.
   void drawScreen(const TrimUnitBlock& unit);
+  void showDevice(std::string_view text);
   void showAtStart(std::string_view text);
   void showFigures(const OffsetFigures& figures);
   void showStored(std::string_view text);

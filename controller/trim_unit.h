@@ -34,6 +34,8 @@ class TrimUnit {
   virtual StoreResult storeOffset(std::int32_t offset) = 0;
   // Why the last read or set gave nothing, as one line.
   virtual std::string failure() const = 0;
+  // The port as the screen names it ("COM1", "ttyUSB0"), once open() was called.
+  virtual std::string portName() const = 0;
 };
 
 }  // namespace kova

@@ -31,6 +31,9 @@ TEST(BinaryOptions, ModesAndValues) {
       {{"--save", "--binary"}, Mode::kStore, true},
       {{"--probe"}, Mode::kProbe, false},
       {{"--probe", "--port", "/tmp/p", "--scale", "6.8e-13"}, Mode::kProbe, false},
+      {{"--binary"}, Mode::kTrim, false},
+      {{"--binary", "--simulate", "--force", "--scale", "6.8e-13"}, Mode::kTrim, false},
+      {{"--port", "/tmp/p", "--binary", "--palette"}, Mode::kTrim, false},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
@@ -55,24 +58,23 @@ TEST(BinaryOptions, CombinationsRefused) {
     const char* error;
   };
   const Case cases[] = {
-      {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
       {{"--binary", "--list-ports"},
-       "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--simulate"}, "--binary goes with --status, --offset, --save or --calibrate"},
+       "--binary goes with --status, --offset, --save or --calibrate, or alone"},
+      {{"--binary", "--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
+      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
       {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
       {{"--offset", "1"}, "--offset goes with --binary"},
       {{"--binary", "--status", "--offset", "1"},
        "option '--offset' cannot go with the one before it"},
       {{"--probe", "--save"}, "--save goes with --send"},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
-      {{"--force", "--binary", "--status"}, "--force goes with --offset or --calibrate"},
+      {{"--force", "--binary", "--status"}, "--force goes with --offset, --calibrate or --binary alone"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
       {{"--nominal", "1e7", "--send", "1"}, "--nominal goes with --binary or --probe"},
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
       {{"--binary=1", "--status"}, "option '--binary' takes no value"},
-      {{"--probe", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--probe", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

@@ -56,6 +56,7 @@ class FakeTrimUnit final : public TrimUnit {
     return {true, ram, "Offset " + std::to_string(offset) + " stored: confirmed."};
   }
   std::string failure() const override { return "kova4: no reply to 2D 04 00 29 within 2 s\n"; }
+  std::string portName() const override { return "simulator"; }
 
   std::int32_t ram;
   std::int32_t eeprom;
@@ -69,8 +70,8 @@ class TrimLoopTest : public ::testing::Test {
  protected:
   TrimEnd run(bool force = false) {
     std::string error;
-    TrimSetup setup{*parseOffsetScale(std::nullopt, std::nullopt, error), force, "simulator",
-                    true, [] { return std::string("12:00:00"); }};
+    TrimSetup setup{*parseOffsetScale(std::nullopt, std::nullopt, error), force, true,
+                    [] { return std::string("12:00:00"); }};
     TrimLoop loop(console, unit, std::move(setup));
     const TrimEnd end = loop.run();
     summary = loop.summary();

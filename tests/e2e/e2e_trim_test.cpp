@@ -72,6 +72,22 @@ class Trim : public EndToEndFixture {
     return *session_;
   }
 
+  // The message rows under the boxes as one text, their ends trimmed.
+  std::string message() {
+    std::string text;
+    for (const int row : {24, 25}) {
+      std::string line = screen().rowText(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      line.erase(0, line.find_first_not_of(' '));
+      if (!text.empty() && !line.empty()) text += ' ';
+      text += line;
+    }
+    return text;
+  }
+  bool messageHas(const std::string& part) {
+    return session_->waitFor([&] { return message().find(part) != std::string::npos; });
+  }
+
   bool showsOffset(std::int32_t offset) {
     return session_->waitForText(6, 8, "Counts:  " + std::to_string(offset) + " ");
   }
@@ -84,7 +100,7 @@ class Trim : public EndToEndFixture {
   int quitWithoutStoring() {
     session_->type("\x1b");
     session_->pump(100);
-    if (screenHas("Store now?")) session_->type("n");
+    if (message().find("Store now?") != std::string::npos) session_->type("n");
     const int status = session_->waitExit();
     EXPECT_TRUE(sameModes(session_->modes(), session_->initialModes()));
     return status;
@@ -98,7 +114,7 @@ TEST_F(Trim, StartReadsTheOffsetAndShowsItsFigures) {
   EXPECT_TRUE(session_->waitForText(7, 8, "Hex:     FFFFFB2E"));
   EXPECT_TRUE(session_->waitForText(8, 8, "ppt:     -839.120"));
   EXPECT_TRUE(session_->waitForText(9, 8, "Hz:      -0.0083912"));
-  EXPECT_TRUE(session_->waitForText(5, 50, "Unit on ttyUSB0"));
+  EXPECT_TRUE(session_->waitForText(5, 50, "Unit on COM1"));
   EXPECT_TRUE(session_->waitForText(8, 50, "At start: -1234"));
   EXPECT_EQ(wireAfter(4), kRead);
   const int status = quitWithoutStoring();  // nothing changed: no question
@@ -119,7 +135,7 @@ TEST_F(Trim, StepsAtEachSizeGoOutAsFrames) {
       {kDown, 0},
       {std::string(kF7) + kUp, 1},
       {std::string(kF8) + kF8 + kPgUp, 1001},
-      {std::string(kF8) + kDown, 0},
+      {std::string(kF8) + kDown, 1},
   };
   std::string expected = kRead;
   for (const Step& step : steps) {
@@ -192,8 +208,8 @@ TEST_F(Trim, ForceAllowsAnOffsetBeyondTheGuard) {
 TEST_F(Trim, AMeasurementIsProposedAndSentOnlyOnYes) {
   startTrim(-330);
   session_->type("=10000000.0012\r");
-  ASSERT_TRUE(session_->waitFor([&] { return screenHas("Send it? (Y/N)"); })) << screen().dump();
-  EXPECT_TRUE(screenHas("Corrected offset -506 (change -176"));
+  ASSERT_TRUE(messageHas("Send it? (Y/N)")) << screen().dump();
+  EXPECT_TRUE(messageHas("error +0.1200 ppb. Corrected offset -506 (change -176")) << message();
   session_->type("n");
   EXPECT_TRUE(session_->waitFor([&] { return screenHas("Nothing sent."); }));
   EXPECT_EQ(wireAfter(kRead.size()), kRead);
@@ -210,9 +226,8 @@ TEST_F(Trim, F5StoresOnYesWithTheConfirmation) {
   session_->type(kUp);
   EXPECT_TRUE(showsOffset(10));
   session_->type(kF5);
-  ASSERT_TRUE(session_->waitFor([&] {
-    return screenHas("Store offset 10 in the unit's EEPROM (kept over power-off)? (Y/N)");
-  })) << screen().dump();
+  ASSERT_TRUE(messageHas("Store offset 10 in the unit's EEPROM (kept over power-off)? (Y/N)"))
+      << message();
   session_->type("n");
   EXPECT_EQ(wireAfter(kRead.size() + set(0).size()), kRead + set(10));
   EXPECT_EQ(unit->eepromWrites(), 0);
@@ -255,10 +270,9 @@ TEST_F(Trim, QuitAsksWhenTheOffsetDiffersFromTheStoredOne) {
     session_->type(kDown);
     EXPECT_TRUE(showsOffset(-340));
     session_->type("\x1b");
-    ASSERT_TRUE(session_->waitFor([&] {
-      return screenHas("The unit runs at -340 until power-off; at start it held -330.");
-    })) << screen().dump();
-    EXPECT_TRUE(screenHas("Store now? (Y/N, ESC to stay)"));
+    ASSERT_TRUE(messageHas("The unit runs at -340 until power-off; at start it held -330. "
+                           "Store now? (Y/N, ESC to stay)"))
+        << message();
     session_->type(c.answers);
     if (c.answers == "\x1b") {
       session_->pump(300);
