@@ -40,11 +40,11 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    openBinaryPort(link, options, environment);
+    const std::string port = openBinaryPort(link, options, environment);
     const OffsetReading held = readOffset(link, kReplyTime);
     if (!held.offset) {
       link.close();
-      environment.writeErr(offsetFailureMessage(held, kReplyTime));
+      environment.writeErr(offsetFailureMessage(held, kReplyTime, port));
       return kExitStop;
     }
 
@@ -76,21 +76,22 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
       return kExitDone;
     }
 
-    const std::uint8_t command = options.save ? kStoreOffsetCommand : kSetOffsetCommand;
-    sendOffset(link, command, c.newOffset);
-    const OffsetReading reading = readOffset(link, kReplyTime);
-    link.close();
-    if (!reading.offset) {
-      environment.writeErr(offsetFailureMessage(reading, kReplyTime));
-      return kExitStop;
+    if (options.save) {
+      const StoreConfirmation store = storeConfirmed(link, c.newOffset, input.current, kReplyTime);
+      link.close();
+      if (store.end != StoreEnd::kConfirmed) {
+        environment.writeErr(storeFailureMessage(store, kReplyTime, port));
+        return kExitStop;
+      }
+    } else {
+      const OffsetStep set = setOffset(link, c.newOffset, kReplyTime);
+      link.close();
+      if (!set.readBackMatches()) {
+        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+        return kExitStop;
+      }
     }
-    if (*reading.offset != c.newOffset) {
-      environment.writeErr("kova4: offset " + std::to_string(c.newOffset) + " sent (" +
-                           hexBytes(offsetFrame(command, c.newOffset)) +
-                           "), but the unit reads back " + std::to_string(*reading.offset) + "\n");
-      return kExitStop;
-    }
-    lines += "applied=yes\n" + offsetFigures(*reading.offset, *scale);
+    lines += "applied=yes\n" + offsetFigures(c.newOffset, *scale);
     if (options.save) lines += "saved=eeprom\n";
     environment.writeOut(lines);
     return kExitDone;

@@ -1,5 +1,7 @@
 #include "app/binary_exchange.h"
 
+#include <limits>
+
 #include "numtext/binary_frame.h"
 
 namespace kova {
@@ -65,17 +67,144 @@ std::string secondsText(std::chrono::milliseconds time) {
   return text + " s";
 }
 
-std::string offsetFailureMessage(const OffsetReading& reading,
-                                 std::chrono::milliseconds timeLimit) {
-  const std::string to = "reply to " + hexBytes(readOffsetFrame());
+namespace {
+
+// Why `reading` holds no offset: "no reply to WHAT within 2 s", or what is
+// wrong with the reply to WHAT.
+std::string readFailureText(const OffsetReading& reading, std::chrono::milliseconds timeLimit,
+                            std::string_view what) {
+  const std::string to = "reply to " + std::string(what);
   const Reply& reply = reading.reply;
-  if (reply.bytes.empty()) return "kova4: no " + to + " within " + secondsText(timeLimit) + "\n";
+  if (reply.bytes.empty()) return "no " + to + " within " + secondsText(timeLimit);
   if (reply.end == ReplyEnd::kFull) {
-    return "kova4: " + to + " too long (no frame in " + std::to_string(reply.bytes.size()) +
-           " bytes): " + shownBytes(reply) + "\n";
+    return to + " too long (no frame in " + std::to_string(reply.bytes.size()) +
+           " bytes): " + shownBytes(reply);
   }
-  return "kova4: " + to + " " + std::string(troubleText(frameTrouble(reply.bytes, kOffsetReply))) +
-         " (no frame within " + secondsText(timeLimit) + "): " + shownBytes(reply) + "\n";
+  return to + " " + std::string(troubleText(frameTrouble(reply.bytes, kOffsetReply))) +
+         " (no frame within " + secondsText(timeLimit) + "): " + shownBytes(reply);
+}
+
+std::string readBackName() {
+  return "the read-back (" + hexBytes(readOffsetFrame()) + ")";
+}
+
+// "sent offset 6 (2E ...), read back 6"
+std::string stepText(const OffsetStep& step, std::chrono::milliseconds timeLimit) {
+  std::string text = "sent " + stepFrameText(step) + ", ";
+  if (step.readBack.offset) return text + "read back " + std::to_string(*step.readBack.offset);
+  return text + readFailureText(step.readBack, timeLimit, readBackName());
+}
+
+}  // namespace
+
+std::string offsetFailureMessage(const OffsetReading& reading, std::chrono::milliseconds timeLimit,
+                                 std::string_view port) {
+  return "kova4: " + std::string(port) + ": " +
+         readFailureText(reading, timeLimit, hexBytes(readOffsetFrame())) + "\n";
+}
+
+OffsetStep setOffset(SerialLink& link, std::int32_t offset, std::chrono::milliseconds timeLimit) {
+  sendOffset(link, kSetOffsetCommand, offset);
+  return OffsetStep{kSetOffsetCommand, offset, readOffset(link, timeLimit)};
+}
+
+StoreConfirmation storeConfirmed(SerialLink& link, std::int32_t value,
+                                 std::optional<std::int32_t> held,
+                                 std::chrono::milliseconds timeLimit) {
+  StoreConfirmation store;
+  store.value = value;
+  store.before = held;
+  if (!store.before) {
+    store.held = readOffset(link, timeLimit);
+    store.before = store.held.offset;
+    if (!store.before) return store;  // kHeldNotRead
+  }
+  // A unit that holds the value already would read it back whether or not
+  // it took the store frame: it is moved off it first.
+  const bool moved = *store.before == value;
+  if (moved) {
+    const std::int32_t neighbour =
+        value == std::numeric_limits<std::int32_t>::max() ? value - 1 : value + 1;
+    store.steps.push_back(setOffset(link, neighbour, timeLimit));
+    const OffsetStep& set = store.steps.back();
+    if (!set.readBack.offset) {
+      store.end = StoreEnd::kNoReadBack;
+      return store;
+    }
+    if (!set.readBackMatches()) {
+      store.end = StoreEnd::kSetNotTaken;
+      return store;
+    }
+  }
+  sendOffset(link, kStoreOffsetCommand, value);
+  store.steps.push_back(OffsetStep{kStoreOffsetCommand, value, readOffset(link, timeLimit)});
+  const OffsetStep& stored = store.steps.back();
+  if (!stored.readBack.offset) {
+    store.end = StoreEnd::kNoReadBack;
+  } else if (stored.readBackMatches()) {
+    store.end = StoreEnd::kConfirmed;
+  } else {
+    store.end = StoreEnd::kStoreNotTaken;
+    // The unit holds the neighbour now: it is given its value back.
+    if (moved) store.steps.push_back(setOffset(link, value, timeLimit));
+  }
+  return store;
+}
+
+std::string stepFrameText(const OffsetStep& step) {
+  return "offset " + std::to_string(step.offset) + " (" +
+         hexBytes(offsetFrame(step.command, step.offset)) + ")";
+}
+
+std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::milliseconds timeLimit,
+                                std::string_view port) {
+  const std::string value = std::to_string(store.value);
+  const std::string sentTo = " sent to " + std::string(port) + ": ";
+  switch (store.end) {
+    case StoreEnd::kConfirmed:
+      return "";
+    case StoreEnd::kHeldNotRead:
+      return offsetFailureMessage(store.held, timeLimit, port);
+    case StoreEnd::kNoReadBack: {
+      const OffsetStep& last = store.steps.back();
+      const std::string frame = hexBytes(offsetFrame(last.command, last.offset));
+      const std::string readBack = readFailureText(last.readBack, timeLimit, readBackName());
+      if (last.command == kStoreOffsetCommand) {
+        std::string text = "kova4: offset " + value + sentTo + frame + ", and stored? " + readBack;
+        if (store.steps.size() > 1)
+          text += " (before it: " + stepText(store.steps[0], timeLimit) + ")";
+        return text + "\n";
+      }
+      if (store.steps.size() == 1) {
+        return "kova4: offset " + std::to_string(last.offset) + sentTo + frame + ", and set? " +
+               readBack + "; offset " + value + " not stored (no 2C sent)\n";
+      }
+      break;  // the put-back's read-back: listed with the rest
+    }
+    case StoreEnd::kSetNotTaken:
+    case StoreEnd::kStoreNotTaken:
+      break;
+  }
+  std::string text = "kova4: offset " + value + " not stored in the unit on " + std::string(port) +
+                     ": the unit held " + std::to_string(store.before.value_or(0));
+  for (const OffsetStep& step : store.steps) text += "; " + stepText(step, timeLimit);
+  if (store.end == StoreEnd::kSetNotTaken) {
+    return text +
+           "; the unit did not take the set, so it cannot be seen to take a store (no 2C sent)\n";
+  }
+  return text + "; the unit did not take the store frame\n";
+}
+
+std::string setFailureMessage(const OffsetStep& step, std::chrono::milliseconds timeLimit,
+                              std::string_view port) {
+  if (step.readBackMatches()) return "";
+  const std::string sent = "kova4: offset " + std::to_string(step.offset) + " sent to " +
+                           std::string(port) + ": " +
+                           hexBytes(offsetFrame(step.command, step.offset));
+  if (!step.readBack.offset) {
+    return sent + ", and set? " + readFailureText(step.readBack, timeLimit, readBackName()) + "\n";
+  }
+  return sent + ", but the unit reads back " + std::to_string(*step.readBack.offset) + "\n";
 }
 
 }  // namespace kova

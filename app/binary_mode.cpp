@@ -23,9 +23,9 @@ Settings portSettings(const Options& options, const ScriptEnvironment& environme
   Settings settings;
   if (options.port) return settings;
   StreamSlot slot;
-  settings.portText =
-      options.setup ? readSetupPortAt(slot, *options.setup, environment.checkBreak)
-                    : readSetupPort(slot, environment.setupDirectory, environment.checkBreak);
+  settings.portText = options.setup
+                          ? readSetupPortAt(slot, *options.setup, environment.checkBreak)
+                          : readSetupPort(slot, environment.setupDirectory, environment.checkBreak);
   slot.close();
   return settings;
 }
@@ -40,11 +40,12 @@ std::optional<OffsetScale> binaryScale(const Options& options,
   return scale;
 }
 
-void openBinaryPort(SerialLink& link, const Options& options,
-                    const ScriptEnvironment& environment) {
+std::string openBinaryPort(SerialLink& link, const Options& options,
+                           const ScriptEnvironment& environment) {
   const Settings settings = portSettings(options, environment);
   environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
   openScriptPort(link, options, settings);  // waiting input is discarded at the open
+  return scriptPortName(options, settings, environment.table);
 }
 
 int runBinary(const Options& options, const ScriptEnvironment& environment) {
@@ -63,40 +64,49 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    openBinaryPort(link, options, environment);
+    const std::string port = openBinaryPort(link, options, environment);
 
-    std::optional<std::int32_t> sent;  // what was set, for the read-back
-    if (options.mode != Mode::kStatus) {
-      if (request) {
-        sent = request->counts;
-      } else {  // --save alone: what the unit holds now
-        const OffsetReading held = readOffset(link, kReplyTime);
-        if (!held.offset) {
+    std::optional<std::int32_t> offset;  // what the unit reads back, confirmed
+    if (options.save) {
+      // --save alone stores what the unit holds now: read here, and passed on.
+      std::optional<std::int32_t> held;
+      if (!request) {
+        const OffsetReading reading = readOffset(link, kReplyTime);
+        if (!reading.offset) {
           link.close();
-          environment.writeErr(offsetFailureMessage(held, kReplyTime));
+          environment.writeErr(offsetFailureMessage(reading, kReplyTime, port));
           return kExitStop;
         }
-        sent = *held.offset;
+        held = reading.offset;
       }
-      sendOffset(link, options.save ? kStoreOffsetCommand : kSetOffsetCommand, *sent);
-    }
-    const OffsetReading reading = readOffset(link, kReplyTime);
-    link.close();
-
-    if (!reading.offset) {
-      environment.writeErr(offsetFailureMessage(reading, kReplyTime));
-      return kExitStop;
-    }
-    if (sent && *reading.offset != *sent) {
-      const std::string command =
-          hexBytes(offsetFrame(options.save ? kStoreOffsetCommand : kSetOffsetCommand, *sent));
-      environment.writeErr("kova4: offset " + std::to_string(*sent) + " sent (" + command +
-                           "), but the unit reads back " + std::to_string(*reading.offset) + "\n");
-      return kExitStop;
+      const StoreConfirmation store =
+          storeConfirmed(link, request ? request->counts : *held, held, kReplyTime);
+      link.close();
+      if (store.end != StoreEnd::kConfirmed) {
+        environment.writeErr(storeFailureMessage(store, kReplyTime, port));
+        return kExitStop;
+      }
+      offset = store.value;
+    } else if (request) {
+      const OffsetStep set = setOffset(link, request->counts, kReplyTime);
+      link.close();
+      if (!set.readBackMatches()) {
+        environment.writeErr(setFailureMessage(set, kReplyTime, port));
+        return kExitStop;
+      }
+      offset = set.offset;
+    } else {
+      const OffsetReading reading = readOffset(link, kReplyTime);
+      link.close();
+      if (!reading.offset) {
+        environment.writeErr(offsetFailureMessage(reading, kReplyTime, port));
+        return kExitStop;
+      }
+      offset = reading.offset;
     }
     std::string lines;
     if (request) lines += "requested=" + request->shown + "\n";
-    lines += offsetFigures(*reading.offset, *scale);
+    lines += offsetFigures(*offset, *scale);
     if (options.save) lines += "saved=eeprom\n";
     environment.writeOut(lines);
     return kExitDone;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "app/binary_offset.h"
 #include "app/options.h"
@@ -18,8 +19,8 @@ namespace kova {
 
 // --binary --status: the offset read (2D) and its figures printed.
 // --binary --offset VALUE: the offset set in RAM (2E), or with --save also
-// stored in EEPROM (2C), and read back. --binary --save: the offset the unit
-// holds read and stored (2C), and read back.
+// stored in EEPROM (2C) with storeConfirmed. --binary --save: the offset the
+// unit holds read and stored with storeConfirmed.
 int runBinary(const Options& options, const ScriptEnvironment& environment);
 
 // --probe: the binary read first (300 ms), then a CR and "S" CR as --status
@@ -30,8 +31,10 @@ int runProbe(const Options& options, const ScriptEnvironment& environment);
 // is written when they are no good.
 std::optional<OffsetScale> binaryScale(const Options& options,
                                        const ScriptEnvironment& environment);
-// Opens --port, or else the port of line 1 of the setup file.
-void openBinaryPort(SerialLink& link, const Options& options, const ScriptEnvironment& environment);
+// Opens --port, or else the port of line 1 of the setup file; returns the
+// port as messages name it (scriptPortName).
+std::string openBinaryPort(SerialLink& link, const Options& options,
+                           const ScriptEnvironment& environment);
 
 // How long a binary unit has to answer the probe's read.
 inline constexpr std::chrono::milliseconds kProbeBinaryTime{300};

@@ -276,5 +276,5 @@ int listPorts() {
 int main(int argc, char** argv) {
   return kova::runProgram(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout});
+      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout, writeStderr});
 }

@@ -35,7 +35,7 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
 
   return runStopping(environment.writeErr, [&] {
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    openBinaryPort(link, options, environment);
+    const std::string port = openBinaryPort(link, options, environment);
 
     const OffsetReading binary = readOffset(link, kProbeBinaryTime);
     if (binary.offset) {
@@ -52,13 +52,14 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
 
     // An OK line (or a refusal) is a text unit's, whatever its status line says.
     if (text.end != ReplyEnd::kComplete && !okReplyEnded(text.bytes)) {
-      environment.writeErr(offsetFailureMessage(binary, kProbeBinaryTime));
-      environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited));
+      environment.writeErr(offsetFailureMessage(binary, kProbeBinaryTime, port));
+      environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited, port));
       return kExitStop;
     }
     const std::optional<UnitStatus> status =
         text.end == ReplyEnd::kComplete ? parseStatusReply(text.bytes) : std::nullopt;
-    if (!status) environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited));
+    if (!status)
+      environment.writeErr(replyFailureMessage(kStatusCommand, text, kStatusAwaited, port));
     environment.writeOut("protocol=text\n" + (status ? statusFigures(*status) : std::string()));
     return kExitDone;
   });

@@ -1,6 +1,5 @@
 #include "app/program_modes.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/script_modes.h"
@@ -10,7 +9,7 @@ namespace kova {
 int runProgram(std::span<const char* const> args, const ProgramModes& modes) {
   const ParsedOptions parsed = parseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "kova4: %s (see kova4 --help)\n", parsed.error.c_str());
+    modes.writeErr("kova4: " + parsed.error + " (see kova4 --help)\n");
     return kExitUsage;
   }
   const Options& options = *parsed.options;

@@ -17,6 +17,7 @@ struct ProgramModes {
   int (*listPorts)();                  // --list-ports
   int (*script)(const Options&);       // --send, --status and the other script modes
   void (*writeOut)(std::string_view);  // standard output
+  void (*writeErr)(std::string_view);  // standard error
 };
 
 // Reads the arguments after the program name and runs the mode they name. A

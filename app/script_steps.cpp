@@ -85,6 +85,17 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
   }
 }
 
+std::string scriptPortName(const Options& options, const Settings& settings,
+                           const PortTable& table) {
+  if (options.port) return *options.port;
+  const std::string com = "COM" + settings.portText;
+  const int number = settings.portText == "2" ? 2 : 1;
+  const std::string device = table.devicePath(number);
+  // On Windows COMn is its own device: "\\.\COM1" adds nothing.
+  if (device.empty() || device.ends_with("\\" + com)) return com;
+  return com + " (" + device + ")";
+}
+
 void sendCommand(SerialLink& link, std::string_view command, const std::function<void()>& sent) {
   link.writeLine(command);
   // A stall or a device gone (a stop) leaves nothing to say the command
@@ -110,23 +121,28 @@ std::string stopMessage(const FatalStop& stop) {
   return text;
 }
 
-std::string replyFailureMessage(std::string_view command, const Reply& reply,
-                                std::string_view awaited) {
+std::string replyFailureText(std::string_view command, const Reply& reply,
+                             std::string_view awaited) {
   const std::string seconds = std::to_string(kReplyTime.count() / 1000) + " s";
   const std::string to = "reply to " + std::string(command);
   switch (reply.end) {
     case ReplyEnd::kTimedOut:
-      if (reply.bytes.empty()) return "kova4: no " + to + " within " + seconds + "\n";
-      return "kova4: " + to + " cut short (no " + std::string(awaited) + " within " + seconds +
-             "): " + shownReply(reply) + "\n";
+      if (reply.bytes.empty()) return "no " + to + " within " + seconds;
+      return to + " cut short (no " + std::string(awaited) + " within " + seconds +
+             "): " + shownReply(reply);
     case ReplyEnd::kFull:
-      return "kova4: " + to + " too long (no " + std::string(awaited) + " in " +
-             std::to_string(reply.bytes.size()) + " bytes): " + shownReply(reply) + "\n";
+      return to + " too long (no " + std::string(awaited) + " in " +
+             std::to_string(reply.bytes.size()) + " bytes): " + shownReply(reply);
     case ReplyEnd::kComplete:
       break;
   }
-  if (replyRefused(reply.bytes)) return "kova4: " + to + " refused: " + shownReply(reply) + "\n";
-  return "kova4: " + to + " not understood: " + shownReply(reply) + "\n";
+  if (replyRefused(reply.bytes)) return to + " refused: " + shownReply(reply);
+  return to + " not understood: " + shownReply(reply);
+}
+
+std::string replyFailureMessage(std::string_view command, const Reply& reply,
+                                std::string_view awaited, std::string_view port) {
+  return "kova4: " + std::string(port) + ": " + replyFailureText(command, reply, awaited) + "\n";
 }
 
 int runStopping(const std::function<void(std::string_view)>& writeErr,

@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "controller/settings.h"
+#include "serial/port_table.h"
 #include "serial/reply_read.h"
 #include "serial/serial_link.h"
 #include "stop/fatal_stop.h"
@@ -30,6 +31,11 @@ std::string setupFileName(const Options& options);
 // stops with the detail that says why and how to free it.
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings);
 
+// The port as messages name it once it is open: the --port device as given,
+// or the setup file's COM port with its device, "COM1 (/dev/ttyUSB0)".
+std::string scriptPortName(const Options& options, const Settings& settings,
+                           const PortTable& table);
+
 // Sends `command`, waits until it has left the port, and calls `sent`.
 void sendCommand(SerialLink& link, std::string_view command,
                  const std::function<void()>& sent = {});
@@ -43,11 +49,14 @@ std::string stopMessage(const FatalStop& stop);
 // What a status reply is awaited for, as the messages name it.
 inline constexpr std::string_view kStatusAwaited = "status line and OK";
 
-// Why `reply` to `command` is no good, with what arrived shown safely, as
-// one line: nothing came, it was cut short (`awaited` did not come), it was
-// too long, the unit refused the command, or it is not understood.
+// Why `reply` to `command` is no good, with what arrived shown safely:
+// nothing came, it was cut short (`awaited` did not come), it was too long,
+// the unit refused the command, or it is not understood. The text alone,
+// then as one line that names `port` first.
+std::string replyFailureText(std::string_view command, const Reply& reply,
+                             std::string_view awaited);
 std::string replyFailureMessage(std::string_view command, const Reply& reply,
-                                std::string_view awaited);
+                                std::string_view awaited, std::string_view port);
 
 // Runs `mode`; a stop it raises is written with stopMessage and ends it with
 // kExitStop. A TerminationRequest passes through.

@@ -68,26 +68,35 @@ EntryResult evaluateSendText(const std::string& text, const std::string& entry,
 }
 
 // After the command has gone out: its OK, then "E" and the OK of that.
-// Whatever else comes, the setting was sent but is not saved.
-int saveInUnit(SerialLink& link, std::string_view command, const ScriptEnvironment& environment) {
-  const auto notSaved = [&](const std::string& why) {
-    environment.writeErr(why + "kova4: the frequency was sent but not saved in the unit\n");
+// Whatever else comes, the setting was sent but is not saved; the one line
+// that says so names what went out, to where, and what came back.
+int saveInUnit(SerialLink& link, std::string_view command, std::string_view port,
+               const ScriptEnvironment& environment) {
+  const std::string sentTo = "kova4: " + std::string(command) + " sent to " + std::string(port);
+  bool saveSent = false;
+  const auto notSaved = [&](std::string_view outcome, const std::string& why) {
+    environment.writeErr(sentTo + std::string(outcome) + why + "\n");
     return kExitStop;
   };
   try {
     const Reply sent = readUnitReply(link, okReplyEnded);
     if (sent.end != ReplyEnd::kComplete || !replyConfirmed(sent.bytes)) {
       link.close();
-      return notSaved(replyFailureMessage(command, sent, "OK"));
+      return notSaved(", not saved: ", replyFailureText(command, sent, "OK") + " (E not sent)");
     }
     sendCommand(link, kSaveCommand);
+    saveSent = true;
     const Reply saved = readUnitReply(link, okReplyEnded);
     link.close();
     if (saved.end != ReplyEnd::kComplete || !replyConfirmed(saved.bytes)) {
-      return notSaved(replyFailureMessage(kSaveCommand, saved, "OK"));
+      // A refusal says it is not saved; silence or a flood leaves it open.
+      return notSaved(
+          saved.end == ReplyEnd::kComplete ? " and E sent, not saved: " : " and E sent, saved? ",
+          replyFailureText(kSaveCommand, saved, "OK"));
     }
   } catch (const FatalStop& stop) {
-    return notSaved(stopMessage(stop));
+    environment.writeErr(stopMessage(stop));
+    return notSaved(saveSent ? " and E sent, saved? " : ", not saved: ", "the link stopped");
   }
   environment.writeOut("saved in the unit\n");
   return kExitDone;
@@ -128,7 +137,10 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     // The line goes out as soon as the command has left the port, so that a
     // script knows the unit was changed whatever happens next.
     sendCommand(link, command, [&] { environment.writeOut(resultLine + "\n"); });
-    if (options.save) return saveInUnit(link, command, environment);
+    if (options.save) {
+      return saveInUnit(link, command, scriptPortName(options, settings, environment.table),
+                        environment);
+    }
     link.close();
     return kExitDone;
   });

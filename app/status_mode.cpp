@@ -21,6 +21,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
     openScriptPort(link, options, settings);  // waiting input is discarded at the open
+    const std::string port = scriptPortName(options, settings, environment.table);
     sendCommand(link, kStatusCommand);
     const Reply reply = readUnitReply(link, statusReplyEnded);
     link.close();
@@ -28,7 +29,7 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     const std::optional<UnitStatus> status =
         reply.end == ReplyEnd::kComplete ? parseStatusReply(reply.bytes) : std::nullopt;
     if (!status) {
-      environment.writeErr(replyFailureMessage(kStatusCommand, reply, kStatusAwaited));
+      environment.writeErr(replyFailureMessage(kStatusCommand, reply, kStatusAwaited, port));
       return kExitStop;
     }
     // One figure a line, NAME=value, so that a shell can take them with eval.

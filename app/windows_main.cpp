@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.h"
 #include "app/port_hint.h"
@@ -23,7 +24,7 @@
 #include "app/simulated_binary_unit.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
-#include "app/trim_run.h"
+#include "app/windows_standard_streams.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "console/windows_terminal.h"
@@ -33,21 +34,16 @@
 #include "serial/serial_link.h"
 #include "serial/serial_platform.h"
 #include "serial/simulated_line.h"
-#include "stop/write_all.h"
+#include "stop/windows_utf8_text.h"
 
 namespace {
 
-constexpr int kStdout = 1;
-constexpr int kStderr = 2;
-
-void writeAll(int fd, std::string_view text) {
-  kova::writeAll(fd, text, [](long) { return false; });
-}
+// A console shows the text as it is; a file or pipe takes it with CR LF.
 void writeStdout(std::string_view text) {
-  writeAll(kStdout, text);
+  kova::writeStandardOutput(text);
 }
 void writeStderr(std::string_view text) {
-  writeAll(kStderr, text);
+  kova::writeStandardError(text);
 }
 
 // A console event that asked for the end: the port is back; the status
@@ -55,9 +51,7 @@ void writeStderr(std::string_view text) {
 int runScript(const kova::Options& options) {
   kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const auto writeOutWhole = [](std::string_view text) {
-    return kova::writeAll(kStdout, text, [](long) { return false; });
-  };
+  const auto writeOutWhole = [](std::string_view text) { return kova::writeStandardOutput(text); };
   const kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
@@ -227,13 +221,18 @@ int listPorts() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The wide entry point: the arguments as typed, whatever the ANSI code
+// page, kept in UTF-8 from here on.
+int wmain(int argc, wchar_t** argv) {
   // Files and the standard streams carry bytes as they are: no CR LF
   // translation and no end of file at a 0x1A byte (the setup file's own
-  // rules decide about both).
+  // rules decide about both; the standard streams add their CR themselves).
   _fmode = _O_BINARY;
   for (int fd = 0; fd <= 2; ++fd) ::_setmode(fd, _O_BINARY);
-  return kova::runProgram(
-      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout});
+  std::vector<std::string> texts;
+  for (int i = 1; i < argc; ++i) texts.push_back(kova::utf8FromWide(argv[i]));
+  std::vector<const char*> args;
+  for (const std::string& text : texts) args.push_back(text.c_str());
+  return kova::runProgram(args, kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript,
+                                                   writeStdout, writeStderr});
 }

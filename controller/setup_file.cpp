@@ -1,6 +1,5 @@
 #include "controller/setup_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,9 +9,11 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "stop/ascii_case.h"
 #include "stop/fatal_stop.h"
+#include "stop/file_paths.h"
 
 namespace kova {
 
@@ -61,15 +62,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 // The first name, in byte order, that differs from `name` only in letter case.
 std::optional<std::string> findOtherCase(const std::string& directory, std::string_view name) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
+  const std::optional<std::vector<std::string>> names =
+      directoryEntries(directory.empty() ? "." : directory);
+  if (!names) return std::nullopt;
   std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
+  for (const std::string& candidate : *names) {
     if (candidate == name || !equalsIgnoringCase(candidate, name)) continue;
-    if (!found || candidate < *found) found = std::string(candidate);
+    if (!found || candidate < *found) found = candidate;
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -77,12 +77,12 @@ std::optional<std::string> findOtherCase(const std::string& directory, std::stri
 // first other spelling. Stops as an open would when there is none.
 std::string findSetupFile(const std::string& directory, struct stat& status) {
   std::string path = joinPath(directory, SetupFile::kFileName);
-  int rc = ::stat(path.c_str(), &status);
+  int rc = statPath(path, status);
   if (rc != 0 && errno == ENOENT) {
     const auto other = findOtherCase(directory, SetupFile::kFileName);
     if (!other) openStop(path, ENOENT);
     path = joinPath(directory, *other);
-    rc = ::stat(path.c_str(), &status);
+    rc = statPath(path, status);
   }
   if (rc != 0) openStop(path, errno);
   return path;
@@ -113,7 +113,7 @@ int openFound(const std::string& path, struct stat& status) {
   if (!isSetupFileKind(status)) notAFileStop(path);
 
   // O_NONBLOCK and the second look cover a name replaced in between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = kova::openPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) openStop(path, errno);
   if (::fstat(fd, &status) != 0) closeAndStop(fd, path, errno);
   if (!isSetupFileKind(status)) {
@@ -139,14 +139,14 @@ std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
 
 std::unique_ptr<SetupFile> SetupFile::openPath(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) openStop(path, errno);
+  if (statPath(path, status) != 0) openStop(path, errno);
   return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
 }
 
 bool SetupFile::presentIn(const std::string& directory) {
   struct stat status {};
   const std::string path = joinPath(directory, kFileName);
-  return ::stat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
+  return statPath(path, status) == 0 || (errno != ENOENT && errno != ENOTDIR) ||
          findOtherCase(directory, kFileName).has_value();
 }
 

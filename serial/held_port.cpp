@@ -45,6 +45,7 @@ bool lacksModemLines(int rc) {
 
 std::unique_ptr<HeldPort> HeldPort::claim(std::shared_ptr<SerialPlatform> platform,
                                           const std::string& path) {
+  if (const std::string why = platform->refusedName(path); !why.empty()) refuse(path, why);
   const int fd = platform->openDevice(path);
   if (fd < 0) stopFor(fd, path);
   std::unique_ptr<HeldPort> port(new HeldPort(std::move(platform), fd, path));

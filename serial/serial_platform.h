@@ -24,6 +24,10 @@ class SerialPlatform {
  public:
   virtual ~SerialPlatform() = default;
 
+  // Why `path` is refused by its name alone, before anything is opened; ""
+  // when it may be opened. POSIX systems refuse no name here (what a path
+  // leads to is looked at once it is open); Windows takes COM port names only.
+  virtual std::string refusedName(const std::string& /*path*/) { return {}; }
   // Opens for reading and writing without becoming the controlling terminal
   // and without waiting for carrier; returns the descriptor.
   virtual int openDevice(const std::string& path) = 0;

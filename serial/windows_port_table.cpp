@@ -14,18 +14,10 @@
 #include "serial/port_table.h"
 #include "serial/windows_hardware_id.h"
 #include "serial/windows_port_path.h"
+#include "stop/windows_utf8_text.h"
 
 namespace kova {
 namespace {
-
-std::string narrow(const std::wstring& text) {
-  const int size = static_cast<int>(text.size());
-  const int count =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string converted(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, converted.data(), count, nullptr, nullptr);
-  return converted;
-}
 
 // A registry string, without the terminating NULs it may or may not carry.
 std::wstring registryText(const std::vector<wchar_t>& data, DWORD bytes) {
@@ -40,13 +32,13 @@ struct ListedPort {
   std::string kernel;  // the device the driver made: "\Device\Serial0"
 };
 
-// The values of SERIALCOMM: the kernel device name, and its COM name as data.
-std::vector<ListedPort> listedPorts() {
-  std::vector<ListedPort> found;
+// Each value of SERIALCOMM: the kernel device name, and its port name as data.
+template <typename Visit>
+void forEachSerialComm(Visit visit) {
   HKEY key = nullptr;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
       ERROR_SUCCESS) {
-    return found;
+    return;
   }
   for (DWORD index = 0;; ++index) {
     std::vector<wchar_t> valueName(512);
@@ -58,13 +50,19 @@ std::vector<ListedPort> listedPorts() {
                                     reinterpret_cast<BYTE*>(data.data()), &dataBytes);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS || type != REG_SZ) continue;
-    const std::string name = narrow(registryText(data, dataBytes));
-    const int number = windowsComNumber(name);
-    if (number == 0) continue;
-    found.push_back({number, "COM" + std::to_string(number),
-                     narrow(std::wstring(valueName.data(), nameLength))});
+    visit(utf8FromWide(std::wstring(valueName.data(), nameLength)),
+          utf8FromWide(registryText(data, dataBytes)));
   }
   ::RegCloseKey(key);
+}
+
+// The COM ports of SERIALCOMM, by number.
+std::vector<ListedPort> listedPorts() {
+  std::vector<ListedPort> found;
+  forEachSerialComm([&found](const std::string& kernel, const std::string& name) {
+    const int number = windowsComNumber(name);
+    if (number != 0) found.push_back({number, "COM" + std::to_string(number), kernel});
+  });
   std::sort(found.begin(), found.end(),
             [](const ListedPort& a, const ListedPort& b) { return a.number < b.number; });
   found.erase(
@@ -112,13 +110,13 @@ void addDeviceDetails(std::vector<PortDescription>& ports) {
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof(device);
   for (DWORD index = 0; ::SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-    const int number = windowsComNumber(narrow(portNameOf(devices, device)));
+    const int number = windowsComNumber(utf8FromWide(portNameOf(devices, device)));
     const auto port = std::find_if(ports.begin(), ports.end(),
                                    [&](const PortDescription& p) { return p.comNumber == number; });
     if (number == 0 || port == ports.end()) continue;
-    port->product = narrow(deviceProperty(devices, device, SPDRP_FRIENDLYNAME));
+    port->product = utf8FromWide(deviceProperty(devices, device, SPDRP_FRIENDLYNAME));
     const std::string usbId =
-        usbIdOfHardwareId(narrow(deviceProperty(devices, device, SPDRP_HARDWAREID)));
+        usbIdOfHardwareId(utf8FromWide(deviceProperty(devices, device, SPDRP_HARDWAREID)));
     const std::wstring bus = deviceProperty(devices, device, SPDRP_ENUMERATOR_NAME);
     port->onUsb = !usbId.empty() || bus == L"USB";
     port->usbId = usbId;
@@ -127,6 +125,13 @@ void addDeviceDetails(std::vector<PortDescription>& ports) {
 }
 
 }  // namespace
+
+std::vector<std::string> serialCommNames() {
+  std::vector<std::string> names;
+  forEachSerialComm(
+      [&names](const std::string&, const std::string& name) { names.push_back(name); });
+  return names;
+}
 
 std::vector<std::string> PortTable::ports() const {
   std::vector<std::string> names;

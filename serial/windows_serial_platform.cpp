@@ -3,8 +3,9 @@
 // open exclusive; its DCB and timeouts read and apply as termios settings
 // (serial/windows_comm_state.h), and its own are put back on release.
 //
-// A named pipe (the simulated line's) opens as a line without settings or
-// modem lines: what is set on it is kept, bytes go through as written.
+// Only COM port names are opened (serial/windows_port_path.h). The one pipe
+// taken, the simulated line's, opens as a line without settings or modem
+// lines: what is set on it is kept, bytes go through as written.
 
 #include <windows.h>
 
@@ -19,6 +20,7 @@
 #include "serial/windows_comm_state.h"
 #include "serial/windows_errors.h"
 #include "serial/windows_port_path.h"
+#include "stop/windows_utf8_text.h"
 
 namespace kova {
 namespace {
@@ -32,18 +34,11 @@ int lastError() {
   return -errnoOfWin32(::GetLastError());
 }
 
-std::wstring wide(const std::string& text) {
-  const int size = static_cast<int>(text.size());
-  const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring converted(static_cast<std::size_t>(count), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, converted.data(), count);
-  return converted;
-}
-
 struct OpenPort {
   HANDLE handle = INVALID_HANDLE_VALUE;
   std::optional<CommState> original;  // the port's own, from the first read
   bool pipe = false;
+  bool simulated = false;  // the simulated line's own pipe
   termios pipeSettings{};  // what was last set on a pipe
 };
 
@@ -55,12 +50,18 @@ class WindowsSerialPlatform final : public SerialPlatform {
     }
   }
 
+  std::string refusedName(const std::string& path) override {
+    if (windowsComNumber(path) != 0) return "";  // the registry is not needed for these
+    return windowsPortRefusal(path, serialCommNames(), ::GetCurrentProcessId());
+  }
+
   int openDevice(const std::string& path) override {
     const HANDLE handle =
-        ::CreateFileW(wide(windowsPortPath(path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(wideFromUtf8(windowsPortPath(path)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastError();
-    OpenPort opened{handle, std::nullopt, ::GetFileType(handle) == FILE_TYPE_PIPE, {}};
+    const bool simulated = path.starts_with(simulatedLinePrefix(::GetCurrentProcessId()));
+    OpenPort opened{handle, std::nullopt, ::GetFileType(handle) == FILE_TYPE_PIPE, simulated, {}};
     for (std::size_t i = 0; i < ports_.size(); ++i) {
       if (ports_[i].handle == INVALID_HANDLE_VALUE) {
         ports_[i] = opened;
@@ -71,14 +72,21 @@ class WindowsSerialPlatform final : public SerialPlatform {
     return static_cast<int>(ports_.size() - 1);
   }
 
-  // A COM port is a character device whose DCB can be read; NUL and CON are not.
+  // A COM port is a character device whose DCB can be read; NUL and CON are
+  // not. The simulated line's pipe is the one other line.
   int checkTerminal(int fd) override {
-    if (isPipe(fd)) return 0;
-    DCB dcb{};
-    dcb.DCBlength = sizeof(DCB);
-    if (::GetFileType(handleOf(fd)) != FILE_TYPE_CHAR || !::GetCommState(handleOf(fd), &dcb)) {
+    if (isPipe(fd)) {
+      if (ports_[static_cast<std::size_t>(fd)].simulated) return 0;
+      ::SetLastError(ERROR_BAD_PIPE);
       return -ENOTTY;
     }
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    if (::GetFileType(handleOf(fd)) != FILE_TYPE_CHAR) {
+      ::SetLastError(ERROR_BAD_DEVICE);
+      return -ENOTTY;
+    }
+    if (!::GetCommState(handleOf(fd), &dcb)) return -ENOTTY;
     return 0;
   }
   int isPseudoTerminalMaster(int) override { return 0; }  // Windows has none

@@ -14,6 +14,7 @@
 
 #include "serial/received_bytes.h"
 #include "serial/simulated_line.h"
+#include "serial/windows_port_path.h"
 
 namespace kova {
 namespace {
@@ -24,8 +25,7 @@ std::wstring wide(const std::string& text) {
 
 std::string lineName() {
   static std::atomic<int> made{0};
-  return "\\\\.\\pipe\\kova4-line-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         std::to_string(made++);
+  return simulatedLinePrefix(::GetCurrentProcessId()) + std::to_string(made++);
 }
 
 }  // namespace

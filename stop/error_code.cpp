@@ -1,7 +1,6 @@
 #include "stop/error_code.h"
 
 #include <array>
-#include <cstring>
 
 namespace kova {
 
@@ -35,10 +34,6 @@ std::string_view errorMessage(int code) {
     if (static_cast<int>(entry.code) == code) return entry.message;
   }
   return "Unprintable error";
-}
-
-std::string systemReason(int errnoValue) {
-  return std::strerror(errnoValue);
 }
 
 }  // namespace kova

@@ -26,7 +26,10 @@ enum class ErrorCode : int {
 std::string_view errorMessage(int code);
 inline std::string_view errorMessage(ErrorCode code) { return errorMessage(static_cast<int>(code)); }
 
-// The system's own text for an errno value: "No such file or directory".
+// The system's own text for an errno value, taken right after the call that
+// failed: "No such file or directory"; on Windows the text of that call's
+// system error in the user's language, "The system cannot find the file
+// specified" (stop/windows_system_reason.cpp).
 std::string systemReason(int errnoValue);
 
 }  // namespace kova

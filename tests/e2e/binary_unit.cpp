@@ -85,6 +85,14 @@ void BinaryUnit::deafToSets() {
   std::lock_guard lock(mutex_);
   deaf_ = true;
 }
+void BinaryUnit::deafToStores() {
+  std::lock_guard lock(mutex_);
+  deafToStores_ = true;
+}
+void BinaryUnit::silentAfterStore() {
+  std::lock_guard lock(mutex_);
+  silentAfterStore_ = true;
+}
 void BinaryUnit::answerWith(std::string bytes) {
   std::lock_guard lock(mutex_);
   answer_ = std::move(bytes);
@@ -160,7 +168,8 @@ void BinaryUnit::takeFrames() {
       reply(frame(0x2D, offsetData(offset_)));
     } else if ((command == 0x2E || command == 0x2C) && data.size() == 4) {
       commands_.push_back(command);
-      if (deaf_) continue;
+      if (command == 0x2C && silentAfterStore_) silent_ = true;
+      if (deaf_ || (command == 0x2C && deafToStores_)) continue;
       offset_ = static_cast<std::int32_t>((std::uint32_t{at(data, 0)} << 24) |
                                           (std::uint32_t{at(data, 1)} << 16) |
                                           (std::uint32_t{at(data, 2)} << 8) | at(data, 3));

@@ -6,8 +6,8 @@
 // on the next byte after a bad header). A test can make it silent, slow,
 // corrupt (a wrong data check byte in its replies), chatty (other bytes
 // and frames before each reply and now and then by itself) or deaf to
-// sets. A thread of its own serves the line, so the program under test can
-// run to its end meanwhile. Nothing here touches a real serial device.
+// sets or stores, or silent after a store. A thread of its own serves the line, so the program
+// under test can run to its end meanwhile. Nothing here touches a real serial device.
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +35,8 @@ class BinaryUnit {
   void corrupt();                              // replies with a wrong data check byte
   void chatty();                               // other bytes and frames around its replies
   void deafToSets();                           // takes 2E and 2C without acting on them
+  void deafToStores();                         // acts on 2E, takes 2C without acting on it
+  void silentAfterStore();                     // answers nothing once a 2C has come
   void answerWith(std::string bytes);          // this instead of each reply
 
   std::int32_t offset();
@@ -70,6 +72,8 @@ class BinaryUnit {
   bool corrupt_ = false;
   bool chatty_ = false;
   bool deaf_ = false;
+  bool deafToStores_ = false;
+  bool silentAfterStore_ = false;
   std::string answer_;
   std::chrono::milliseconds delay_{0};
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> pending_;

@@ -42,6 +42,10 @@ std::string frame(std::uint8_t command, std::int32_t offset) {
   return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
 }
 
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class BinaryModes : public EndToEndFixture {
  protected:
   void SetUp() override {
@@ -175,20 +179,19 @@ TEST_F(BinaryModes, StatusWithoutAGoodReply) {
     std::string err;
   };
   const Case cases[] = {
-      {"silent", [](BinaryUnit& u) { u.silent(); }, "kova4: no reply to 2D 04 00 29 within 2 s\n"},
-      {"too slow", [](BinaryUnit& u) { u.slow(3000ms); },
-       "kova4: no reply to 2D 04 00 29 within 2 s\n"},
+      {"silent", [](BinaryUnit& u) { u.silent(); }, "no reply to 2D 04 00 29 within 2 s\n"},
+      {"too slow", [](BinaryUnit& u) { u.slow(3000ms); }, "no reply to 2D 04 00 29 within 2 s\n"},
       {"corrupt", [](BinaryUnit& u) { u.corrupt(); },
-       "kova4: reply to 2D 04 00 29 has a bad check byte (no frame within 2 s): "
+       "reply to 2D 04 00 29 has a bad check byte (no frame within 2 s): "
        "2D 09 00 24 FF FF FE B6 49 (9 bytes)\n"},
       {"text", [](BinaryUnit& u) { u.answerWith("OK\r"); },
-       "kova4: reply to 2D 04 00 29 holds no frame header (no frame within 2 s): "
+       "reply to 2D 04 00 29 holds no frame header (no frame within 2 s): "
        "4F 4B 0D (3 bytes)\n"},
       {"cut short", [](BinaryUnit& u) { u.answerWith(std::string("\x2D\x09\x00\x24\xFF", 5)); },
-       "kova4: reply to 2D 04 00 29 cut short (no frame within 2 s): 2D 09 00 24 FF (5 bytes)\n"},
+       "reply to 2D 04 00 29 cut short (no frame within 2 s): 2D 09 00 24 FF (5 bytes)\n"},
       {"another length",
        [](BinaryUnit& u) { u.answerWith(std::string("\x2D\x08\x00\x25\x01\x02\x03\x00", 8)); },
-       "kova4: reply to 2D 04 00 29 has a frame of another length (no frame within 2 s): "
+       "reply to 2D 04 00 29 has a frame of another length (no frame within 2 s): "
        "2D 08 00 25 01 02 03 00 (8 bytes)\n"},
       {"flood", [](BinaryUnit& u) { u.answerWith(std::string(600, '\x55')); }, ""},
   };
@@ -198,13 +201,15 @@ TEST_F(BinaryModes, StatusWithoutAGoodReply) {
     const RunResult result = run({"--binary", "--status"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
+    // Every fault names the port.
+    const std::string port = "kova4: COM1 (" + unit->devicePath() + "): ";
     if (c.err.empty()) {
       EXPECT_TRUE(result.err.starts_with(
-          "kova4: reply to 2D 04 00 29 too long (no frame in 512 bytes): 55 55 "))
+          port + "reply to 2D 04 00 29 too long (no frame in 512 bytes): 55 55 "))
           << result.err;
       EXPECT_TRUE(result.err.ends_with("55 ... (512 bytes)\n")) << result.err;
     } else {
-      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.err, port + c.err);
     }
     EXPECT_EQ(wireAfter(4), kRead);
   }
@@ -247,57 +252,138 @@ TEST_F(BinaryModes, OffsetSetsRamAndReadsBack) {
   }
 }
 
-TEST_F(BinaryModes, SaveStoresInTheEeprom) {
-  binary(5);
-  RunResult result = run({"--binary", "--offset", "-332", "--save"});
-  EXPECT_EQ(result.exitCode(), 0) << result.err;
-  EXPECT_EQ(result.out, "requested=-332\n" + figures("-332", "FFFFFEB4", "-225.76", "-0.0022576") +
-                            "saved=eeprom\n");
-  EXPECT_EQ(wireAfter(13), std::string("\x2C\x09\x00\x25\xFF\xFF\xFE\xB4\x4A", 9) + kRead);
-  EXPECT_EQ(unit->eeprom(), -332);
-  EXPECT_EQ(unit->eepromWrites(), 1);
+// A store is confirmed only by seeing the unit take the 2C frame: it held
+// another value just before it (moved off the value with a 2E first when
+// it held that already) and reads the stored value back after it.
+TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
+  enum class Unit { kWorking, kDeafToSets, kDeafToStores, kSilentAfterStore, kSilent };
+  struct Case {
+    const char* name;
+    Unit kind;
+    std::int32_t held;
+    std::vector<std::string> args;
+    std::string wire;
+    std::string err;  // after "kova4: "; the port is PORT; "" for a success
+    std::int32_t offset;  // what the unit holds in the end
+    int eepromWrites;
+  };
+  const auto set = [](std::int32_t v) { return frame(0x2E, v); };
+  const auto store = [](std::int32_t v) { return frame(0x2C, v); };
+  const auto shown = [](const std::string& bytes) {
+    std::string hex;
+    for (const char c : bytes) {
+      static const char* const kHex = "0123456789ABCDEF";
+      if (!hex.empty()) hex += ' ';
+      hex += kHex[static_cast<unsigned char>(c) >> 4];
+      hex += kHex[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+  };
+  const std::string noReadBack = "no reply to the read-back (2D 04 00 29) within 2 s";
+  const std::int32_t top = 2147483647;
+  const std::vector<std::string> offsetHeld{"--binary", "--offset", "5", "--save"};
+  const std::vector<std::string> offsetNew{"--binary", "--offset", "-332", "--save"};
+  const std::vector<std::string> saveAlone{"--binary", "--save"};
+  const std::vector<std::string> calibrateSame{"--binary", "--calibrate", "0ppb", "--apply",
+                                               "--save"};
+  const std::vector<std::string> calibrateNew{"--binary", "--calibrate", "10000000.0012",
+                                              "--apply", "--save"};
+  const Case cases[] = {
+      {"not held", Unit::kWorking, 5, offsetNew, kRead + store(-332) + kRead, "", -332, 1},
+      {"held", Unit::kWorking, 5, offsetHeld, kRead + set(6) + kRead + store(5) + kRead, "", 5, 1},
+      {"--save alone", Unit::kWorking, 5, saveAlone, kRead + set(6) + kRead + store(5) + kRead, "",
+       5, 1},
+      {"held at the top", Unit::kWorking, top, {"--binary", "--save"},
+       kRead + set(top - 1) + kRead + store(top) + kRead, "", top, 1},
+      {"calibrated to the same", Unit::kWorking, 5, calibrateSame,
+       kRead + set(6) + kRead + store(5) + kRead, "", 5, 1},
+      {"calibrated", Unit::kWorking, 5, calibrateNew, kRead + store(-171) + kRead, "", -171, 1},
 
-  // Tried in RAM first, then the value the unit holds stored.
-  binary(5);
-  result = run({"--binary", "--offset", "1000"});
-  ASSERT_EQ(result.exitCode(), 0) << result.err;
-  EXPECT_EQ(unit->eeprom(), 5);
-  result = run({"--binary", "--save"});
-  EXPECT_EQ(result.exitCode(), 0) << result.err;
-  EXPECT_EQ(result.out, figures("1000", "000003E8", "680", "0.0068") + "saved=eeprom\n");
-  EXPECT_EQ(unit->eeprom(), 1000);
-  EXPECT_EQ(unit->eepromWrites(), 1);
-  EXPECT_EQ(unit->commands(), (std::vector<std::uint8_t>{0x2E, 0x2D, 0x2D, 0x2C, 0x2D}));
+      {"deaf, not held", Unit::kDeafToSets, 5, offsetNew, kRead + store(-332) + kRead,
+       "offset -332 not stored in the unit on PORT: the unit held 5; sent offset -332 (" +
+           shown(store(-332)) + "), read back 5; the unit did not take the store frame",
+       5, 0},
+      {"deaf, --save alone", Unit::kDeafToSets, 5, saveAlone, kRead + set(6) + kRead,
+       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" +
+           shown(set(6)) +
+           "), read back 5; the unit did not take the set, so it cannot be seen to take a store "
+           "(no 2C sent)",
+       5, 0},
+      {"deaf to stores, held", Unit::kDeafToStores, 5, offsetHeld,
+       kRead + set(6) + kRead + store(5) + kRead + set(5) + kRead,
+       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" +
+           shown(set(6)) + "), read back 6; sent offset 5 (" + shown(store(5)) +
+           "), read back 6; sent offset 5 (" + shown(set(5)) +
+           "), read back 5; the unit did not take the store frame",
+       5, 0},
+      {"deaf to stores, calibrated", Unit::kDeafToStores, 5, calibrateNew,
+       kRead + store(-171) + kRead,
+       "offset -171 not stored in the unit on PORT: the unit held 5; sent offset -171 (" +
+           shown(store(-171)) + "), read back 5; the unit did not take the store frame",
+       5, 0},
+      {"silent after the store, not held", Unit::kSilentAfterStore, 5, offsetNew,
+       kRead + store(-332) + kRead,
+       "offset -332 sent to PORT: " + shown(store(-332)) + ", and stored? " + noReadBack, -332,
+       1},
+      {"silent after the store, --save alone", Unit::kSilentAfterStore, 5, saveAlone,
+       kRead + set(6) + kRead + store(5) + kRead,
+       "offset 5 sent to PORT: " + shown(store(5)) + ", and stored? " + noReadBack +
+           " (before it: sent offset 6 (" + shown(set(6)) + "), read back 6)",
+       5, 1},
+      {"silent after the store, calibrated", Unit::kSilentAfterStore, 5, calibrateSame,
+       kRead + set(6) + kRead + store(5) + kRead,
+       "offset 5 sent to PORT: " + shown(store(5)) + ", and stored? " + noReadBack +
+           " (before it: sent offset 6 (" + shown(set(6)) + "), read back 6)",
+       5, 1},
+      // What it holds cannot be read: nothing is sent.
+      {"silent", Unit::kSilent, 5, offsetNew, kRead,
+       "PORT: no reply to 2D 04 00 29 within 2 s", 5, 0},
+      {"silent, --save alone", Unit::kSilent, 5, saveAlone, kRead,
+       "PORT: no reply to 2D 04 00 29 within 2 s", 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BinaryUnit& u = binary(c.held);
+    if (c.kind == Unit::kDeafToSets) u.deafToSets();
+    if (c.kind == Unit::kDeafToStores) u.deafToStores();
+    if (c.kind == Unit::kSilentAfterStore) u.silentAfterStore();
+    if (c.kind == Unit::kSilent) u.silent();
+    const RunResult result = run(c.args);
+    const std::string port = "COM1 (" + unit->devicePath() + ")";
+    if (c.err.empty()) {
+      EXPECT_EQ(result.exitCode(), 0) << result.err;
+      EXPECT_TRUE(result.out.ends_with("saved=eeprom\n")) << result.out;
+      EXPECT_TRUE(contains(result.out, "offset=" + std::to_string(c.offset) + "\n")) << result.out;
+    } else {
+      std::string err = "kova4: " + c.err + "\n";
+      for (std::size_t at; (at = err.find("PORT")) != std::string::npos;) err.replace(at, 4, port);
+      EXPECT_EQ(result.exitCode(), 3);
+      EXPECT_FALSE(contains(result.out, "saved=eeprom")) << result.out;
+      EXPECT_TRUE(result.err.ends_with(err)) << result.err;
+    }
+    EXPECT_EQ(wireAfter(c.wire.size()), c.wire);
+    EXPECT_EQ(unit->offset(), c.offset);
+    EXPECT_EQ(unit->eepromWrites(), c.eepromWrites);
+  }
 }
 
-TEST_F(BinaryModes, AReadBackThatDiffersIsAStop) {
+TEST_F(BinaryModes, ASetNotConfirmedIsAStop) {
   binary(5).deafToSets();
   RunResult result = run({"--binary", "--offset", "-190"});
+  const std::string port = "COM1 (" + unit->devicePath() + ")";
   EXPECT_EQ(result.exitCode(), 3);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "kova4: offset -190 sent (2E 09 00 27 FF FF FF 42 BD), but the unit reads back 5\n");
+  EXPECT_EQ(result.err, "kova4: offset -190 sent to " + port +
+                            ": 2E 09 00 27 FF FF FF 42 BD, but the unit reads back 5\n");
 
-  binary(5).deafToSets();
-  result = run({"--binary", "--offset", "-332", "--save"});
-  EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_EQ(result.err,
-            "kova4: offset -332 sent (2C 09 00 25 FF FF FE B4 4A), but the unit reads back 5\n");
-
-  // No read-back at all.
+  // No read-back at all: the set itself went out.
   binary(5).silent();
   result = run({"--binary", "--offset", "-190"});
   EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_EQ(result.err, "kova4: no reply to 2D 04 00 29 within 2 s\n");
-  EXPECT_EQ(unit->offset(), -190) << "the set itself went out";
-
-  // --save alone sends no 2C when it could not read what to store.
-  binary(5).silent();
-  result = run({"--binary", "--save"});
-  EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_EQ(result.err, "kova4: no reply to 2D 04 00 29 within 2 s\n");
-  EXPECT_EQ(wireAfter(4), kRead);
-  EXPECT_EQ(unit->eepromWrites(), 0);
+  EXPECT_EQ(result.err, "kova4: offset -190 sent to " + port +
+                            ": 2E 09 00 27 FF FF FF 42 BD, and set? no reply to the read-back "
+                            "(2D 04 00 29) within 2 s\n");
+  EXPECT_EQ(unit->offset(), -190);
 }
 
 // Values that cannot be sent, and options that do not go together: usage
@@ -380,8 +466,9 @@ TEST_F(BinaryModes, ProbeWithoutAnAnswer) {
   RunResult result = run({"--probe"});
   EXPECT_EQ(result.exitCode(), 3);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "kova4: no reply to 2D 04 00 29 within 0.3 s\nkova4: no reply to S within 2 s\n");
+  const std::string port = "kova4: COM1 (" + unit->devicePath() + "): ";
+  EXPECT_EQ(result.err, port + "no reply to 2D 04 00 29 within 0.3 s\n" + port +
+                            "no reply to S within 2 s\n");
   EXPECT_EQ(wireAfter(7), kRead + "\rS\r");
 
   // A text unit whose reply is no status still tells its kind.
@@ -389,7 +476,7 @@ TEST_F(BinaryModes, ProbeWithoutAnAnswer) {
   result = run({"--probe"});
   EXPECT_EQ(result.exitCode(), 0);
   EXPECT_EQ(result.out, "protocol=text\n");
-  EXPECT_EQ(result.err, "kova4: reply to S refused: \"ERR\\r\" (4 bytes)\n");
+  EXPECT_EQ(result.err, "kova4: COM1 (" + text->devicePath() + "): reply to S refused: \"ERR\\r\" (4 bytes)\n");
 }
 
 // ---- signals --------------------------------------------------------------

@@ -335,9 +335,8 @@ TEST_F(Calibrate, BinaryFailures) {
   binary(5).deafToSets();
   result = run({"--binary", "--calibrate", "10000000.0012", "--apply"});
   EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_TRUE(contains(result.err,
-                       "kova4: offset -171 sent (2E 09 00 27 FF FF FF 55 AA), but "
-                       "the unit reads back 5\n"))
+  EXPECT_TRUE(contains(result.err, "kova4: offset -171 sent to COM1 (" + binary_->devicePath() +
+                                       "): 2E 09 00 27 FF FF FF 55 AA, but the unit reads back 5\n"))
       << result.err;
 
   // Usage errors open nothing.

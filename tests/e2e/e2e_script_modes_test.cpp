@@ -506,8 +506,9 @@ TEST_F(ScriptModes, SaveSendsEOnlyAfterTheUnitConfirmedTheCommand) {
   }
 }
 
-// Anything but OK to F= or to E: the frequency was sent, it is not saved,
-// and what arrived is shown. Without OK to F=, E is not even sent.
+// Anything but OK to F= or to E: the frequency was sent, it is not saved
+// (or, after E went out unanswered, not known to be), and what arrived is
+// shown. Without OK to F=, E is not even sent.
 TEST_F(ScriptModes, SaveWithoutBothOksIsNotSaved) {
   struct Case {
     const char* name;
@@ -519,16 +520,18 @@ TEST_F(ScriptModes, SaveWithoutBothOksIsNotSaved) {
   };
   const Case cases[] = {
       {"F= unanswered", "", "OK\r", 0ms, "F=32F0AA49\r",
-       "kova4: no reply to F=32F0AA49 within 2 s\n"},
+       ", not saved: no reply to F=32F0AA49 within 2 s (E not sent)"},
       {"F= refused", "ERR\r", "OK\r", 0ms, "F=32F0AA49\r",
-       "kova4: reply to F=32F0AA49 refused: \"ERR\\r\" (4 bytes)\n"},
-      {"E unanswered", "OK\r", "", 0ms, "F=32F0AA49\rE\r", "kova4: no reply to E within 2 s\n"},
+       ", not saved: reply to F=32F0AA49 refused: \"ERR\\r\" (4 bytes) (E not sent)"},
+      // E went out and nothing came back: the unit may have saved it.
+      {"E unanswered", "OK\r", "", 0ms, "F=32F0AA49\rE\r",
+       " and E sent, saved? no reply to E within 2 s"},
       {"E cut short", "OK\r", "O", 0ms, "F=32F0AA49\rE\r",
-       "kova4: reply to E cut short (no OK within 2 s): \"O\" (1 bytes)\n"},
+       " and E sent, saved? reply to E cut short (no OK within 2 s): \"O\" (1 bytes)"},
       {"E refused", "OK\r", "E\r\nERR\r\n", 0ms, "F=32F0AA49\rE\r",
-       "kova4: reply to E refused: \"E\\r\\nERR\\r\" (7 bytes)\n"},
+       " and E sent, not saved: reply to E refused: \"E\\r\\nERR\\r\" (7 bytes)"},
       {"E answered too late", "OK\r", "OK\r", 2500ms, "F=32F0AA49\rE\r",
-       "kova4: no reply to E within 2 s\n"},
+       " and E sent, saved? no reply to E within 2 s"},
       {"E flooded", "OK\r", std::string(600, 'z'), 0ms, "F=32F0AA49\rE\r", nullptr},
   };
   writeSetup(kExampleSetupFile);
@@ -541,13 +544,15 @@ TEST_F(ScriptModes, SaveWithoutBothOksIsNotSaved) {
     const RunResult result = run({"--send", "10000000", "--save"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "10000000 Hz  F=32F0AA49\n") << "sent, whatever came of the save";
-    const std::string closing = "kova4: the frequency was sent but not saved in the unit\n";
+    // One line: what was sent, to where, and what came back.
+    const std::string sent = "kova4: F=32F0AA49 sent to COM1 (" + unit->devicePath() + ")";
     if (c.err != nullptr) {
-      EXPECT_EQ(result.err, c.err + closing);
+      EXPECT_EQ(result.err, sent + c.err + "\n");
     } else {
-      EXPECT_TRUE(result.err.starts_with("kova4: reply to E too long (no OK in 512 bytes): \"zzz"))
+      EXPECT_TRUE(result.err.starts_with(
+          sent + " and E sent, saved? reply to E too long (no OK in 512 bytes): \"zzz"))
           << result.err;
-      EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n" + closing)) << result.err;
+      EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n")) << result.err;
     }
     EXPECT_EQ(wireAfter(c.wire.size()), c.wire);
   }
@@ -606,7 +611,10 @@ TEST_F(ScriptModes, StatusRepliesAsUnitsSendThem) {
     const RunResult result = run({"--status"});
     EXPECT_EQ(result.exitCode(), c.out != nullptr ? 0 : 3) << result.err;
     EXPECT_EQ(result.out, c.out != nullptr ? c.out : "");
-    EXPECT_EQ(result.err, c.err);
+    // A fault names the port: "kova4: COM1 (/dev/ttyUSB0): no reply ...".
+    const std::string err(c.err);
+    EXPECT_EQ(result.err,
+              err.empty() ? "" : "kova4: COM1 (" + unit->devicePath() + "): " + err.substr(7));
     EXPECT_TRUE(plainText(result.err)) << result.err;
     EXPECT_EQ(wireAfter(2), "S\r");
   }
@@ -631,8 +639,9 @@ TEST_F(ScriptModes, StatusFloodedEndsAtTheByteLimit) {
     const RunResult result = run({"--status"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with(
-        "kova4: reply to S too long (no status line and OK in 512 bytes): \""))
+    EXPECT_TRUE(result.err.starts_with("kova4: COM1 (" + unit->devicePath() +
+                                       "): reply to S too long (no status line and OK in 512 "
+                                       "bytes): \""))
         << result.err;
     EXPECT_TRUE(result.err.ends_with("\"... (512 bytes)\n")) << result.err;
     EXPECT_TRUE(plainText(result.err)) << result.err;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "serial/port_table.h"
 #include "serial/windows_port_path.h"
 
@@ -31,6 +34,58 @@ TEST(WindowsPortPath, ComNamesTakeTheDeviceFormOthersStayAsGiven) {
     EXPECT_EQ(windowsPortPath(c.given), c.path) << c.given;
     EXPECT_EQ(windowsComNumber(c.given), c.number) << c.given;
   }
+}
+
+// Which names may be opened: only COM ports, the names SERIALCOMM lists and
+// this process's simulated lines; everything else by its name alone.
+TEST(WindowsPortPath, OnlyComPortNamesAreOpened) {
+  const std::vector<std::string> listed{"COM3", "CNCA0"};
+  constexpr unsigned long kProcess = 4242;
+  const std::string ours = simulatedLinePrefix(kProcess) + "0";
+  const std::string theirs = simulatedLinePrefix(kProcess + 1) + "0";
+  const std::string kPipe = "a named pipe, not a COM port";
+  const std::string kDos = "a DOS device name, not a COM port";
+  const std::string kFile = R"(a file path, not a COM port (COMn or \\.\COMn))";
+  const std::string kOther =
+      R"(not a COM port name (COMn, \\.\COMn or a name that --list-ports lists))";
+  const struct {
+    std::string name;
+    std::string refusal;  // "" when taken
+  } cases[] = {
+      {"COM1", ""},
+      {"com12", ""},
+      {R"(\\.\COM12)", ""},
+      {"CNCA0", ""},
+      {R"(\\.\cnca0)", ""},
+      {ours, ""},
+      {theirs, kPipe},
+      {R"(\\.\pipe\anything)", kPipe},
+      {R"(\\?\PIPE\anything)", kPipe},
+      {"//./pipe/anything", kPipe},
+      {R"(\\server\pipe\anything)", kPipe},
+      {"AUX", kDos},
+      {"aux", kDos},
+      {"NUL", kDos},
+      {R"(\\.\NUL)", kDos},
+      {R"(C:\temp\nul.txt)", kDos},
+      {"CON", kDos},
+      {"PRN", kDos},
+      {"CONIN$", kDos},
+      {"CONOUT$", kDos},
+      {"LPT1", kDos},
+      {"lpt9", kDos},
+      {"LPT\xC2\xB9", kDos},
+      {"COM0", kDos},
+      {"COM1.txt", R"(not a COM port name as it stands (COMn or \\.\COMn))"},
+      {"COM1:", R"(not a COM port name as it stands (COMn or \\.\COMn))"},
+      {"KOVA.SET", kFile},
+      {R"(C:\Users\me\port)", kFile},
+      {"/dev/ttyS0", kFile},
+      {"ttyUSB0", kOther},
+      {"", kOther},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(windowsPortRefusal(c.name, listed, kProcess), c.refusal) << c.name;
 }
 
 TEST(WindowsPortTable, ComNIsTheSystemsComN) {

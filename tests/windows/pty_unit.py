@@ -14,13 +14,16 @@ With --answer "LINE -> REPLY" the unit answers LINE with REPLY instead
 (\r and \n in REPLY stand for CR and LF), as a unit answers S or E.
 
 The command runs in DIR, which holds a copy of --setup FILE as KOVA.SET
-when one is given. With --expect, the lines the unit received must be
-exactly those given; with --output-has, the command's standard output must
-hold that text.
+when one is given, and of each --file NAME=FILE under NAME (any Unicode
+name). With --expect, the lines the unit received must be exactly those
+given, with --nothing-sent it must have received nothing; with
+--output-has, the command's standard output must hold that text (\r and \n
+stand for CR and LF), with --status it must end with that exit status.
 
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
-Usage: pty_unit.py --work DIR [--setup FILE] [--expect LINE]... [--output-has TEXT]
+Usage: pty_unit.py --work DIR [--setup FILE] [--file NAME=FILE]... [--expect LINE]...
+                   [--nothing-sent] [--output-has TEXT] [--status N]
                    [--answer "LINE -> REPLY"]... -- COMMAND [ARG...]
 """
 import argparse
@@ -107,7 +110,10 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--setup")
     parser.add_argument("--expect", action="append")
+    parser.add_argument("--file", action="append", default=[])
+    parser.add_argument("--nothing-sent", action="store_true")
     parser.add_argument("--output-has")
+    parser.add_argument("--status", type=int, default=0)
     parser.add_argument("--answer", action="append", default=[])
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -127,6 +133,10 @@ def main():
     make_prefix(base, prefix, os.ttyname(slave))
     if args.setup:
         shutil.copyfile(args.setup, os.path.join(work, "KOVA.SET"))
+    for entry in args.file:
+        name, source = entry.split("=", 1)
+        os.makedirs(os.path.dirname(os.path.join(work, name)), exist_ok=True)
+        shutil.copyfile(source, os.path.join(work, name))
     log = []
     answers = {}
     for entry in args.answer:
@@ -150,18 +160,28 @@ def main():
 
     received = [entry.decode(errors="replace") for entry in log]
     print("the unit received:", received)
+    failed = False
+    if status != args.status:
+        print(f"pty_unit.py: the command ended with {status}, not {args.status}", file=sys.stderr)
+        failed = True
     if args.expect is not None and received != args.expect:
         print(f"pty_unit.py: the unit should have received {args.expect}", file=sys.stderr)
-        status = status or 1
-    if args.output_has is not None and args.output_has not in output:
-        print(f"pty_unit.py: the output lacks {args.output_has!r}", file=sys.stderr)
-        status = status or 1
+        failed = True
+    if args.nothing_sent and received:
+        print("pty_unit.py: the unit should have received nothing", file=sys.stderr)
+        failed = True
+    wanted = args.output_has
+    if wanted is not None:
+        wanted = wanted.replace("\\r", "\r").replace("\\n", "\n")
+    if wanted is not None and wanted not in output:
+        print(f"pty_unit.py: the output lacks {wanted!r} (output: {output!r})", file=sys.stderr)
+        failed = True
     end = describe(slave)
     if end != start:
         print(f"pty_unit.py: the port was left at {end}, not put back to {start}",
               file=sys.stderr)
-        status = status or 1
-    return status
+        failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
