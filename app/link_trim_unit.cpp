@@ -7,28 +7,31 @@ namespace kova {
 
 std::optional<std::int32_t> LinkTrimUnit::readOffset() {
   const OffsetReading reading = kova::readOffset(link_, replyTime_);
-  if (!reading.offset) failure_ = offsetFailureMessage(reading, replyTime_);
+  if (!reading.offset) failure_ = offsetFailureMessage(reading, replyTime_, port_);
   return reading.offset;
 }
 
 std::optional<std::int32_t> LinkTrimUnit::setOffset(std::int32_t offset) {
-  sendOffset(link_, kSetOffsetCommand, offset);
-  const OffsetReading reading = kova::readOffset(link_, replyTime_);
-  if (!reading.offset) {
-    failure_ = "offset " + std::to_string(offset) + " sent to " + port_ + " (" +
-               hexBytes(offsetFrame(kSetOffsetCommand, offset)) + "), but not read back: " +
-               offsetFailureMessage(reading, replyTime_).substr(7);
-  }
-  return reading.offset;
+  const OffsetStep step = kova::setOffset(link_, offset, replyTime_);
+  if (!step.readBack.offset) failure_ = setFailureMessage(step, replyTime_, port_);
+  return step.readBack.offset;
 }
 
-StoreResult LinkTrimUnit::storeOffset(std::int32_t offset) {
-  sendOffset(link_, kStoreOffsetCommand, offset);
-  const OffsetReading reading = kova::readOffset(link_, replyTime_);
+// The store of --binary --save, confirmed by the unit taking the 2C frame.
+StoreResult LinkTrimUnit::storeOffset(std::int32_t offset, std::optional<std::int32_t> held) {
+  const StoreConfirmation store = storeConfirmed(link_, offset, held, replyTime_);
   StoreResult result;
-  result.readBack = reading.offset;
-  result.confirmed = reading.offset == offset;
-  result.text = result.confirmed ? "Offset " + std::to_string(offset) + " stored." : "not confirmed";
+  result.confirmed = store.end == StoreEnd::kConfirmed;
+  result.readBack = store.steps.empty() ? store.held.offset : store.steps.back().readBack.offset;
+  if (result.confirmed) {
+    result.text = "Offset " + std::to_string(offset) +
+                  " stored in the unit's EEPROM: the unit took the 2C frame (it went from " +
+                  std::to_string(store.steps.size() > 1 ? store.steps[0].offset
+                                                        : store.before.value_or(offset)) +
+                  " to " + std::to_string(offset) + ").";
+  } else {
+    result.text = storeFailureMessage(store, replyTime_, port_);
+  }
   return result;
 }
 

@@ -28,7 +28,7 @@ class LinkTrimUnit final : public TrimUnit {
   std::string portName() const override { return port_; }
   std::optional<std::int32_t> readOffset() override;
   std::optional<std::int32_t> setOffset(std::int32_t offset) override;
-  StoreResult storeOffset(std::int32_t offset) override;
+  StoreResult storeOffset(std::int32_t offset, std::optional<std::int32_t> held) override;
   std::string failure() const override { return failure_; }
 
  private:

@@ -377,7 +377,7 @@ void TrimLoop::askStore() {
 bool TrimLoop::store(std::int32_t offset) {
   message("Storing " + std::to_string(offset) + " in the unit's EEPROM ...");
   console_.showNow();
-  const StoreResult result = unit_.storeOffset(offset);
+  const StoreResult result = unit_.storeOffset(offset, ram_);
   ram_ = result.readBack;
   if (ram_) lastAsked_ = *ram_;
   addRecord({setup_.clockText(), std::to_string(offset),

@@ -30,8 +30,9 @@ class TrimUnit {
   // `offset` set in RAM (2E), then read back once the unit has acted on it:
   // the offset read back, or nothing when no good answer came.
   virtual std::optional<std::int32_t> setOffset(std::int32_t offset) = 0;
-  // `offset` stored in EEPROM, with the confirmation that the unit took it.
-  virtual StoreResult storeOffset(std::int32_t offset) = 0;
+  // `offset` stored in EEPROM, with the confirmation that the unit took it;
+  // `held` is what the unit read back last, when that is known.
+  virtual StoreResult storeOffset(std::int32_t offset, std::optional<std::int32_t> held) = 0;
   // Why the last read or set gave nothing, as one line.
   virtual std::string failure() const = 0;
   // The port as the screen names it ("COM1", "ttyUSB0"), once open() was called.

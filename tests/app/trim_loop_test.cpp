@@ -49,7 +49,7 @@ class FakeTrimUnit final : public TrimUnit {
     ram = offset;
     return ram;
   }
-  StoreResult storeOffset(std::int32_t offset) override {
+  StoreResult storeOffset(std::int32_t offset, std::optional<std::int32_t>) override {
     calls.push_back("store " + std::to_string(offset));
     if (silent) return {false, std::nullopt, "kova4: no reply to the read-back"};
     ram = eeprom = offset;

@@ -187,14 +187,24 @@ TEST_F(Trim, TypedValuesInEachUnit) {
 
 TEST_F(Trim, BadTextAndValuesBeyondTheGuardSendNothing) {
   startTrim(0);
-  for (const std::string text : {"1Hz", "12x", "=10MHz!"}) {
-    SCOPED_TRACE(text);
-    session_->type(text + "\r");
-    EXPECT_TRUE(session_->waitFor([&] { return screenHas("nothing sent"); })) << screen().dump();
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1Hz", "'1Hz': 147059 counts are 1.0000012 Hz at 10000000 Hz, beyond +-0.5 Hz (--force "
+              "allows it); nothing sent."},
+      {"12x", "'12x': a count is whole digits; other values take Hz, mHz, ppb or ppt; nothing "
+              "sent."},
+      {"=10MHz!", "'10MHz!' "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    session_->type(c.text + "\r");
+    EXPECT_TRUE(session_->waitFor([&] { return message().starts_with(c.message); })) << message();
     EXPECT_EQ(wireAfter(kRead.size()), kRead);
-    session_->type(std::string(text.size(), '\b'));
+    session_->type(std::string(c.text.size(), '\x7f'));  // Backspace
   }
-  EXPECT_TRUE(screenHas("nothing sent"));
   quitWithoutStoring();
 }
 
@@ -313,8 +323,14 @@ TEST_F(Trim, AUnitThatGoesSilentIsShownAsNoAnswer) {
   startTrim(-330);
   unit->silent();
   session_->type(kUp);
-  EXPECT_TRUE(session_->waitFor([&] { return screenHas("no reply to 2D 04 00 29"); }, 8000))
-      << screen().dump();
+  EXPECT_TRUE(session_->waitFor(
+      [&] {
+        return message() ==
+               "offset -320 sent to COM1: 2E 09 00 27 FF FF FE C0 3E, and set? no reply to the "
+               "read-back (2D 04 00 29) within 2 s";
+      },
+      8000))
+      << message();
   EXPECT_TRUE(session_->waitForText(6, 8, "Counts:  no answer"));
   session_->type("\x1b");  // not known: nothing to ask
   const int status = session_->waitExit();
