@@ -57,11 +57,21 @@ std::string offsetError(const std::string& error, std::string_view given) {
   return error.starts_with(prefix) ? error.substr(prefix.size()) : error;
 }
 
-std::string withoutProgramName(std::string text) {
-  constexpr std::string_view kName = "kova4: ";
-  if (text.starts_with(kName)) text.erase(0, kName.size());
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+constexpr std::string_view kName = "kova4: ";
+
+// Messages for standard error ("kova4: ..." lines) as one text for the
+// screen: the program's name dropped, the lines joined as sentences.
+std::string withoutProgramName(std::string_view text) {
+  std::string joined;
+  while (!text.empty()) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(text.size(), line.size() + 1));
+    if (line.starts_with(kName)) line.remove_prefix(kName.size());
+    if (line.empty()) continue;
+    if (!joined.empty()) joined += std::string_view(".)").find(joined.back()) == std::string_view::npos ? ". " : " ";
+    joined += line;
+  }
+  return joined;
 }
 
 }  // namespace
@@ -86,7 +96,7 @@ TrimEnd TrimLoop::run() {
     std::string why(errorMessage(stop.code()));
     if (!stop.detail().empty()) why += ": " + stop.detail();
     ending_ = why;
-    message(why + (setup_.promptAllowed ? ". " + std::string(kKeyPromptText) : ""));
+    screen_.showEnding(why, setup_.promptAllowed ? kKeyPromptText : "");
     if (setup_.promptAllowed) {
       console_.discardTypeAhead();
       console_.waitForKey();
@@ -107,6 +117,7 @@ TrimEnd TrimLoop::session() {
   if (!held) return failAtStart(unit_.failure());
   start_ = lastAsked_ = *held;
   ram_ = held;
+  started_ = true;
   screen_.showAtStart(std::to_string(start_));
   showFigures();
   message("");
@@ -123,7 +134,10 @@ TrimEnd TrimLoop::session() {
 
 TrimEnd TrimLoop::failAtStart(const std::string& why) {
   ending_ = withoutProgramName(why);
-  message(ending_ + (setup_.promptAllowed ? " " + std::string(kKeyPromptText) : ""));
+  startFailure_ = why;
+  if (!startFailure_.starts_with(kName)) startFailure_.insert(0, kName);
+  if (!startFailure_.ends_with('\n')) startFailure_ += '\n';
+  screen_.showEnding(ending_, setup_.promptAllowed ? kKeyPromptText : "");
   if (setup_.promptAllowed) {
     console_.discardTypeAhead();
     console_.waitForKey();
@@ -417,7 +431,7 @@ void TrimLoop::redraw() {
   screen_.drawScreen({device_, nominalText(setup_.scale), scaleText(setup_.scale),
                       setup_.force ? "off (--force)" : "+-" + std::string(kOffsetGuardHz) + " Hz"});
   console_.showTextCursor(true);
-  if (ram_ || start_ != 0) screen_.showAtStart(std::to_string(start_));
+  if (started_) screen_.showAtStart(std::to_string(start_));
   screen_.showStored(stored_ ? std::to_string(*stored_) + " at " + storedAt_ : "none in this run");
   screen_.showStep(stepText(kSteps[step_], setup_.scale));
   showFigures();
@@ -456,7 +470,7 @@ void TrimLoop::message(std::string text, bool question) {
 void TrimLoop::bell() { console_.writeText("\a"); }
 
 std::string TrimLoop::summary() const {
-  if (!ending_.empty() && !ram_) return "kova4: " + ending_ + "\n";
+  if (!startFailure_.empty()) return startFailure_;
   std::string text = "kova4: ";
   if (!ending_.empty()) text += ending_ + "; ";
   if (ram_) {

@@ -90,6 +90,7 @@ class TrimLoop {
   std::int64_t guard_;  // the largest |offset| a target may have
 
   std::string device_;                  // the port, as the unit block names it
+  bool started_ = false;                // the offset was read at start
   std::int32_t start_ = 0;              // read at start
   std::optional<std::int32_t> ram_;     // read back last; none when the unit did not answer
   std::optional<std::int32_t> stored_;  // stored in this run, confirmed
@@ -105,7 +106,8 @@ class TrimLoop {
   std::int32_t proposal_ = 0;
   std::string message_;
   bool messageIsQuestion_ = false;
-  std::string ending_;  // why the run ended, when not by a quit
+  std::string ending_;        // why the run ended, when not by a quit
+  std::string startFailure_;  // the lines of a failure at start, for standard error
 };
 
 }  // namespace kova

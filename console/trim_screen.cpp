@@ -152,6 +152,26 @@ void TrimScreen::showMessage(std::string_view text, bool question) {
   restoreCursor();
 }
 
+void TrimScreen::showEnding(std::string_view text, std::string_view prompt) {
+  const std::vector<std::string> lines =
+      wrapWords(text, static_cast<std::size_t>(map::kMessageWidth));
+  const int textRows = prompt.empty() ? map::kMessageRows : map::kMessageRows - 1;
+  for (int index = 0; index < textRows; ++index) {
+    const auto at = static_cast<std::size_t>(index);
+    std::string line = at < lines.size() ? withSpaces(lines[at]) : std::string();
+    if (index + 1 == textRows && lines.size() > at + 1) {
+      line = map::fitted(line + " ...", map::kMessageWidth);  // the rest is on standard error
+    }
+    writeField(map::kMessageAt.row + index, map::kMessageAt.column, map::kMessageWidth,
+               map::kNoteColour, line);
+  }
+  if (!prompt.empty()) {
+    writeField(map::kMessageAt.row + textRows, map::kMessageAt.column, map::kMessageWidth,
+               map::kQuestionColour, prompt);
+  }
+  restoreCursor();
+}
+
 void TrimScreen::showEntry(std::string_view text, std::size_t cursor) {
   const std::string_view shown = text.substr(0, static_cast<std::size_t>(map::kEntryWidth));
   writeField(map::kEntryAt.row, map::kEntryAt.column, map::kEntryWidth, map::kBoxColour, shown);

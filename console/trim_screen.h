@@ -54,8 +54,11 @@ class TrimScreen {
   void showStep(std::string_view text);
   // Newest first; the rows beyond the lines given are blanked.
   void showRecord(std::span<const RecordLine> lines);
-  // Rows 24-25, wrapped between words; a question in its own colour. "" blanks them.
+  // Rows 23-25, wrapped between words; a question in its own colour. "" blanks them.
   void showMessage(std::string_view text, bool question = false);
+  // Why the program ends, in the rows above the last (cut with ".." when it
+  // does not fit: it goes to standard error whole), and `prompt` on the last.
+  void showEnding(std::string_view text, std::string_view prompt);
   // The entry line's text, the cursor `cursor` characters into it.
   void showEntry(std::string_view text, std::size_t cursor);
 
@@ -69,7 +72,7 @@ class TrimScreen {
   void restoreCursor();
 
   Console& console_;
-  Place entryCursor_{19, 10};
+  Place entryCursor_{18, 10};
 };
 
 }  // namespace kova

@@ -55,11 +55,11 @@ inline constexpr Field kStepField{{11, 8}, "Step:    ", 33};
 // Key legend, in colour 14.
 inline constexpr int kLegendColour = 14;
 inline constexpr MapText kLegend[] = {
-    {{13, 10}, "F1    = HELP"},      {{13, 34}, "Up/Dn     = STEP"},
-    {{13, 58}, "F5 = STORE"},        {{14, 10}, "ESC   = EXIT"},
-    {{14, 34}, "PgUp/PgDn = 10 STEPS"}, {{14, 58}, "F6 = BACK TO START"},
-    {{15, 10}, "F7/F8 = STEP SIZE"}, {{15, 34}, "Enter     = SET TYPED"},
-    {{15, 58}, "=nnn = MEASURED"},
+    {{12, 10}, "F1    = HELP"},         {{12, 34}, "Up/Dn     = STEP"},
+    {{12, 58}, "F5 = STORE"},           {{13, 10}, "ESC   = EXIT"},
+    {{13, 34}, "PgUp/PgDn = 10 STEPS"}, {{13, 58}, "F6 = BACK TO START"},
+    {{14, 10}, "F7/F8 = STEP SIZE"},    {{14, 34}, "Enter     = SET TYPED"},
+    {{14, 58}, "=nnn = MEASURED"},
 };
 
 // The boxes, in colour 7: the entry line on the left, the record of the
@@ -67,22 +67,22 @@ inline constexpr MapText kLegend[] = {
 inline constexpr int kBoxColour = 7;
 inline constexpr int kBoxColumn = 8;
 inline constexpr MapText kBoxHeader{
-    {17, kBoxColumn},
+    {16, kBoxColumn},
     "  ENTRY                    TIME      ASKED        READ BACK    STORED"};
-inline constexpr BoxRow kTopBorder{18, 218, 196, 194, 191};
+inline constexpr BoxRow kTopBorder{17, 218, 196, 194, 191};
 inline constexpr BoxRow kMiddleRow{0, 179, ' ', 179, 179};  // rows kFirstRecordRow..
-inline constexpr BoxRow kBottomBorder{23, 192, 196, 193, 217};
+inline constexpr BoxRow kBottomBorder{22, 192, 196, 193, 217};
 inline constexpr int kBoxInteriorWidths[] = {24, 46};  // columns 9-32, 34-79
-inline constexpr int kFirstRecordRow = 19;
-inline constexpr int kRecordRows = 4;  // rows 19-22
+inline constexpr int kFirstRecordRow = 18;
+inline constexpr int kRecordRows = 4;  // rows 18-21
 
 // The text of one box row, columns 8-80 (73 bytes).
 inline std::string boxRowText(const BoxRow& boxRow) {
   return screen_map::boxRowText(boxRow, kBoxInteriorWidths);
 }
 
-// The entry line: row 19 from column 10, at most kEntryWidth characters.
-inline constexpr Place kEntryAt{19, 10};
+// The entry line: row 18 from column 10, at most kEntryWidth characters.
+inline constexpr Place kEntryAt{18, 10};
 inline constexpr int kEntryWidth = 22;
 
 // One record line's columns: time, offset asked, offset read back, stored.
@@ -95,8 +95,8 @@ inline constexpr int kRecordEndColumn = 79;  // the last column of the record bo
 // The message lines under the boxes: notes in colour 15, questions in 14.
 inline constexpr int kNoteColour = 15;
 inline constexpr int kQuestionColour = 14;
-inline constexpr Place kMessageAt{24, 8};
-inline constexpr int kMessageRows = 2;  // rows 24 and 25
+inline constexpr Place kMessageAt{23, 8};
+inline constexpr int kMessageRows = 3;  // rows 23-25
 inline constexpr int kMessageWidth = kColumns - 8;  // columns 8-79
 
 // `text` in at most `width` characters: as it is, or cut to its first

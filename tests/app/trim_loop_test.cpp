@@ -84,7 +84,7 @@ class TrimLoopTest : public ::testing::Test {
   // The message rows as one text, their ends trimmed and joined by a blank.
   std::string message() const {
     std::string text;
-    for (const int row : {24, 25}) {
+    for (const int row : {23, 24, 25}) {
       std::string line = rowText(console.screen(), row, 8, 79);
       line.erase(line.find_last_not_of(' ') + 1);
       if (!text.empty() && !line.empty()) text += ' ';
@@ -147,7 +147,7 @@ TEST_F(TrimLoopTest, StepsAtEachSize) {
     EXPECT_EQ(sent(), std::vector<std::string>{"set " + std::to_string(c.offset)});
     EXPECT_EQ(rowText(console.screen(), 6, 17, 16 + static_cast<int>(std::to_string(c.offset).size())),
               std::to_string(c.offset));
-    EXPECT_EQ(rowText(console.screen(), 19, 45, 57), std::to_string(c.offset) +
+    EXPECT_EQ(rowText(console.screen(), 18, 45, 57), std::to_string(c.offset) +
                                                          std::string(13 - std::to_string(c.offset).size(), ' '));
   }
 }
@@ -180,7 +180,7 @@ TEST_F(TrimLoopTest, TypedValuesInEachUnit) {
     keys({test::kEsc, charKey('n')});
     run();
     EXPECT_EQ(sent(), std::vector<std::string>{"set " + std::to_string(c.offset)});
-    EXPECT_EQ(rowText(console.screen(), 19, 10, 31), std::string(22, ' '));  // entry cleared
+    EXPECT_EQ(rowText(console.screen(), 18, 10, 31), std::string(22, ' '));  // entry cleared
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(TrimLoopTest, BadTextAndTheGuardSendNothing) {
     EXPECT_EQ(run(), TrimEnd::kQuit);
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(message().substr(0, c.shown.size()), c.shown);
-    EXPECT_EQ(rowText(console.screen(), 19, 10, 9 + static_cast<int>(c.text.size())), c.text);
+    EXPECT_EQ(rowText(console.screen(), 18, 10, 9 + static_cast<int>(c.text.size())), c.text);
   }
 }
 
@@ -265,7 +265,7 @@ TEST_F(TrimLoopTest, StoreAsksAndStoresOnlyOnYes) {
   EXPECT_EQ(sent(), (std::vector<std::string>{"set 10", "store 10"}));
   EXPECT_EQ(unit.eeprom, 10);
   EXPECT_EQ(rowText(console.screen(), 10, 8, 30), "Stored:  10 at 12:00:00");
-  EXPECT_EQ(rowText(console.screen(), 19, 71, 73), "yes");
+  EXPECT_EQ(rowText(console.screen(), 18, 71, 73), "yes");
   EXPECT_EQ(summary, "kova4: the unit runs at offset 10 until power-off; stored in its EEPROM in "
                      "this run: 10.\n");
 }
@@ -322,7 +322,7 @@ TEST_F(TrimLoopTest, AUnitThatGoesSilentIsShownAndNotClaimed) {
   EXPECT_EQ(run(), TrimEnd::kQuit);
   EXPECT_EQ(rowText(console.screen(), 6, 17, 25), "no answer");
   EXPECT_EQ(rowText(console.screen(), 7, 17, 24), std::string(8, ' '));
-  EXPECT_EQ(rowText(console.screen(), 19, 58, 66), "no answer");
+  EXPECT_EQ(rowText(console.screen(), 18, 58, 66), "no answer");
   EXPECT_NE(message().find("no reply to 2D 04 00 29"), std::string::npos);
   EXPECT_EQ(summary, "kova4: the unit's offset is not known (it stopped answering); nothing "
                      "stored in this run.\n");
@@ -332,7 +332,7 @@ TEST_F(TrimLoopTest, NoAnswerAtStartEndsAfterAKey) {
   unit.silent = true;
   EXPECT_EQ(run(), TrimEnd::kNoUnit);
   EXPECT_EQ(console.log().back(), "waitKey");
-  EXPECT_EQ(message().substr(0, 40), "no reply to 2D 04 00 29 within 2 s Hit a");
+  EXPECT_EQ(message(), "no reply to 2D 04 00 29 within 2 s Hit any key to return to system");
   EXPECT_EQ(summary, "kova4: no reply to 2D 04 00 29 within 2 s\n");
 }
 

@@ -35,20 +35,20 @@ TEST_F(TrimScreenTest, FixedTextsAndBoxesStandWhereTheMapPutsThem) {
   EXPECT_EQ(rowText(model(), 5, 50, 64), "Unit on ttyUSB0");
   EXPECT_EQ(rowText(model(), 9, 50, 67), "Guard:    +-0.5 Hz");
   EXPECT_EQ(rowText(model(), 6, 8, 16), "Counts:  ");
-  EXPECT_EQ(rowText(model(), 13, 10, 21), "F1    = HELP");
-  EXPECT_EQ(rowText(model(), 14, 10, 21), "ESC   = EXIT");
-  // Borders in columns 8, 33 and 80 on rows 18-23.
+  EXPECT_EQ(rowText(model(), 12, 10, 21), "F1    = HELP");
+  EXPECT_EQ(rowText(model(), 13, 10, 21), "ESC   = EXIT");
+  // Borders in columns 8, 33 and 80 on rows 17-22.
   const std::string top = "\xDA" + std::string(24, '\xC4') + "\xC2" + std::string(46, '\xC4') + "\xBF";
-  EXPECT_EQ(rowText(model(), 18, 8, 80), top);
-  for (int row = 19; row <= 22; ++row) {
+  EXPECT_EQ(rowText(model(), 17, 8, 80), top);
+  for (int row = 18; row <= 21; ++row) {
     EXPECT_EQ(rowText(model(), row, 8, 8), "\xB3");
     EXPECT_EQ(rowText(model(), row, 33, 33), "\xB3");
     EXPECT_EQ(rowText(model(), row, 80, 80), "\xB3");
   }
-  EXPECT_EQ(rowText(model(), 23, 33, 33), "\xC1");
-  EXPECT_EQ(model().cell(18, 8).attr, makeAttr(7, 0, false));
+  EXPECT_EQ(rowText(model(), 22, 33, 33), "\xC1");
+  EXPECT_EQ(model().cell(17, 8).attr, makeAttr(7, 0, false));
   EXPECT_EQ(model().cell(2, 8).attr, makeAttr(14, 0, false));
-  EXPECT_EQ(model().cursorRow(), 19);
+  EXPECT_EQ(model().cursorRow(), 18);
   EXPECT_EQ(model().cursorColumn(), 10);
 }
 
@@ -58,27 +58,28 @@ TEST_F(TrimScreenTest, FieldsAreBlankedCutAndLeaveTheCursorAtTheEntry) {
   EXPECT_EQ(rowText(model(), 6, 17, 40), "5" + std::string(23, ' '));
   EXPECT_EQ(model().cell(6, 17).attr, makeAttr(15, 0, false));
   screen.showEntry("=450ns/3600s", 3);
-  EXPECT_EQ(model().cursorRow(), 19);
+  EXPECT_EQ(model().cursorRow(), 18);
   EXPECT_EQ(model().cursorColumn(), 13);
   screen.showStored(std::string(40, 'x'));
   EXPECT_EQ(rowText(model(), 10, 17, 49), std::string(31, 'x') + "..");
   EXPECT_EQ(model().cursorColumn(), 13);
   screen.showRecord(std::vector<RecordLine>{{"12:00:01", "-2147483648", "-2147483648", "yes"}});
-  EXPECT_EQ(rowText(model(), 19, 34, 80),
+  EXPECT_EQ(rowText(model(), 18, 34, 80),
             " 12:00:01  -2147483648  -2147483648  yes      \xB3");
 }
 
-TEST_F(TrimScreenTest, MessagesWrapOverTwoRowsInTheirColours) {
+TEST_F(TrimScreenTest, MessagesWrapOverThreeRowsInTheirColours) {
   const std::string question(
       "The unit runs at -2147483648 until power-off; at start it held -2147483648. Store now? "
       "(Y/N, ESC to stay)");
   screen.showMessage(question, true);
-  EXPECT_EQ(rowText(model(), 24, 8, 79).find("Store now?"), std::string::npos);
-  EXPECT_EQ(rowText(model(), 25, 8, 52), "-2147483648. Store now? (Y/N, ESC to stay)   ");
-  EXPECT_EQ(model().cell(25, 8).attr, makeAttr(14, 0, false));
+  EXPECT_EQ(rowText(model(), 23, 8, 79).find("Store now?"), std::string::npos);
+  EXPECT_EQ(rowText(model(), 24, 8, 52), "-2147483648. Store now? (Y/N, ESC to stay)   ");
+  EXPECT_EQ(model().cell(24, 8).attr, makeAttr(14, 0, false));
+  screen.showMessage(std::string(3 * 72 + 10, 'x'));  // what does not fit is left out
+  EXPECT_EQ(rowText(model(), 25, 8, 79), std::string(72, 'x'));
   screen.showMessage("");
-  EXPECT_EQ(rowText(model(), 24, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(rowText(model(), 25, 1, 80), std::string(80, ' '));
+  for (const int row : {23, 24, 25}) EXPECT_EQ(rowText(model(), row, 1, 80), std::string(80, ' '));
 }
 
 TEST(TrimHelpTextTest, EachPageFitsItsRowsAndColumns) {

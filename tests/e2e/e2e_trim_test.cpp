@@ -75,7 +75,7 @@ class Trim : public EndToEndFixture {
   // The message rows under the boxes as one text, their ends trimmed.
   std::string message() {
     std::string text;
-    for (const int row : {24, 25}) {
+    for (const int row : {23, 24, 25}) {
       std::string line = screen().rowText(row);
       line.erase(line.find_last_not_of(' ') + 1);
       line.erase(0, line.find_first_not_of(' '));
@@ -355,6 +355,27 @@ TEST_F(Trim, NoAnswerAtStartStopsWithStatusThree) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
   EXPECT_TRUE(sameModes(session_->modes(), session_->initialModes()));
+}
+
+// A port that cannot be opened: the port's stop and its hint on the screen,
+// then on standard error once the terminal is back; exit status 3.
+TEST_F(Trim, APortThatCannotBeOpenedStopsWithStatusThree) {
+  unit = std::make_unique<BinaryUnit>(KOVA_E2E_ROOT, 0);
+  const std::string missing = "no-such-port";  // in the program's directory
+  SessionOptions options;
+  options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--binary", "--port", missing});
+  options.directory = directory_.string();
+  session_ = std::make_unique<PtySession>(std::move(options));
+  ASSERT_TRUE(messageHas("Device unavailable. " + missing + ": No such file or directory. "))
+      << message();
+  EXPECT_EQ(screen().text(25, 8, 31), kKeyPrompt);
+  session_->type("x");
+  const int status = session_->waitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(session_->output().find("kova4: " + missing + ": No such file or directory"),
+            std::string::npos);
+  EXPECT_EQ(unit->wire(), "");
 }
 
 TEST_F(Trim, SignalsEndItWithTheTerminalGivenBack) {
