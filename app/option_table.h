@@ -27,6 +27,7 @@ struct OptionRow {
   // One paragraph, wrapped where it is shown. Other options are named as
   // they are typed ("--send"); a double-quoted span is never broken.
   std::string_view help;
+  std::string_view shortName = {};  // "-h"; empty: none
 };
 
 inline constexpr std::array kOptionTable{
@@ -51,7 +52,8 @@ inline constexpr std::array kOptionTable{
               "device, the hardware's driver, \"console\" for the port the kernel's console is "
               "on (never opened), and for USB adapters the ids, the product and the by-id link. "
               "No device is opened."},
-    OptionRow{"--help", "", OptionGroup::kGeneral, "Print the usage, and end."},
+    OptionRow{"--help", "", OptionGroup::kGeneral,
+              "Print the usage and where the manual is, and end.", "-h"},
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
     OptionRow{"--send", "TEXT", OptionGroup::kScripts,
               "Send the command for one entry, as typed in the entry line (hertz, or # and "

@@ -14,7 +14,7 @@ constexpr std::size_t kShownEntryBytes = 60;
 
 const OptionRow* findOption(std::string_view name) {
   for (const OptionRow& row : kOptionTable) {
-    if (row.name == name) return &row;
+    if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
   }
   return nullptr;
 }
@@ -106,47 +106,49 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       value = args[++i];
     }
 
+    // What follows goes by the option, whichever of its names was given.
+    const std::string_view option = row->name;
     bool modeFits = true;
-    if (arg == "--help") {
+    if (option == "--help") {
       modeFits = setMode(options, Mode::kHelp);
-    } else if (arg == "--version") {
+    } else if (option == "--version") {
       modeFits = setMode(options, Mode::kVersion);
-    } else if (arg == "--list-ports") {
+    } else if (option == "--list-ports") {
       modeFits = setMode(options, Mode::kListPorts);
-    } else if (arg == "--status") {
+    } else if (option == "--status") {
       modeFits = setMode(options, Mode::kStatus);
-    } else if (arg == "--send") {
+    } else if (option == "--send") {
       modeFits = setMode(options, Mode::kSend);
       options.sendText = std::string(*value);
-    } else if (arg == "--port") {
+    } else if (option == "--port") {
       options.port = std::string(*value);
-    } else if (arg == "--setup") {
+    } else if (option == "--setup") {
       options.setup = std::string(*value);
-    } else if (arg == "--palette") {
+    } else if (option == "--palette") {
       options.palette = true;
-    } else if (arg == "--simulate") {
+    } else if (option == "--simulate") {
       options.simulate = true;
-    } else if (arg == "--save") {
+    } else if (option == "--save") {
       options.save = true;
-    } else if (arg == "--binary") {
+    } else if (option == "--binary") {
       options.binary = true;
-    } else if (arg == "--offset") {
+    } else if (option == "--offset") {
       modeFits = setMode(options, Mode::kOffset);
       options.offsetText = std::string(*value);
-    } else if (arg == "--probe") {
+    } else if (option == "--probe") {
       modeFits = setMode(options, Mode::kProbe);
-    } else if (arg == "--scale") {
+    } else if (option == "--scale") {
       options.scale = std::string(*value);
-    } else if (arg == "--nominal") {
+    } else if (option == "--nominal") {
       options.nominal = std::string(*value);
-    } else if (arg == "--force") {
+    } else if (option == "--force") {
       options.force = true;
-    } else if (arg == "--calibrate") {
+    } else if (option == "--calibrate") {
       modeFits = setMode(options, Mode::kCalibrate);
       options.calibrateText = std::string(*value);
-    } else if (arg == "--word") {
+    } else if (option == "--word") {
       options.wordText = std::string(*value);
-    } else if (arg == "--apply") {
+    } else if (option == "--apply") {
       options.apply = true;
     }
     if (!modeFits) return fail("option '" + std::string(arg) + "' cannot go with the one before it");

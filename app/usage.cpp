@@ -40,8 +40,17 @@ In the full-screen program SIGINT is Ctrl-Break, and SIGTERM or SIGHUP ends
 it with the terminal restored.
 )";
 
+// Where the manual is on this system: the installed paths, as the build
+// sets them (KOVA_MANUAL).
+constexpr std::string_view kManualPlace = "The manual: " KOVA_MANUAL;
+
 std::string label(const OptionRow& row) {
-  std::string text(row.name);
+  std::string text;
+  if (!row.shortName.empty()) {
+    text += row.shortName;
+    text += ", ";
+  }
+  text += row.name;
   if (!row.placeholder.empty()) {
     text += ' ';
     text += row.placeholder;
@@ -94,6 +103,8 @@ std::string usageText() {
   out += '\n';
   for (const std::string& line : wrapWords(rules, kWidth)) out += line + '\n';
   out += kClosing;
+  out += '\n';
+  for (const std::string& line : wrapWords(kManualPlace, kWidth)) out += line + '\n';
   return out;
 }
 

@@ -1,50 +1,33 @@
 #include "console/console_keys.h"
 
-#include <array>
 #include <optional>
-#include <string_view>
+
+#include "console/cp437.h"
+#include "console/key_table.h"
 
 namespace kova {
 namespace {
 
 namespace ck = console_key;
 
-// The keys without a character, as xterm sends them: the sequence without
-// modifiers, and its form with ";m" (m = 1 + Shift 1 + Alt 2 + Ctrl 4)
-// between `modifiedHead` and `final`.
-struct SequenceKey {
+// The keys without a character, by virtual key.
+struct VirtualKeyRow {
   std::uint16_t virtualKey;
-  std::string_view plain;
-  std::string_view modifiedHead;
-  char final;
+  PcKey key;
 };
 
-constexpr std::array<SequenceKey, 20> kSequenceKeys{{
-    {ck::kF1, "\x1bOP", "\x1b[1", 'P'},         {ck::kF1 + 1, "\x1bOQ", "\x1b[1", 'Q'},
-    {ck::kF1 + 2, "\x1bOR", "\x1b[1", 'R'},     {ck::kF1 + 3, "\x1bOS", "\x1b[1", 'S'},
-    {ck::kF1 + 4, "\x1b[15~", "\x1b[15", '~'},  {ck::kF1 + 5, "\x1b[17~", "\x1b[17", '~'},
-    {ck::kF1 + 6, "\x1b[18~", "\x1b[18", '~'},  {ck::kF1 + 7, "\x1b[19~", "\x1b[19", '~'},
-    {ck::kF1 + 8, "\x1b[20~", "\x1b[20", '~'},  {ck::kF1 + 9, "\x1b[21~", "\x1b[21", '~'},
-    {ck::kF1 + 10, "\x1b[23~", "\x1b[23", '~'}, {ck::kF12, "\x1b[24~", "\x1b[24", '~'},
-    {ck::kUp, "\x1b[A", "\x1b[1", 'A'},         {ck::kDown, "\x1b[B", "\x1b[1", 'B'},
-    {ck::kRight, "\x1b[C", "\x1b[1", 'C'},      {ck::kLeft, "\x1b[D", "\x1b[1", 'D'},
-    {ck::kHome, "\x1b[H", "\x1b[1", 'H'},       {ck::kEnd, "\x1b[F", "\x1b[1", 'F'},
-    {ck::kInsert, "\x1b[2~", "\x1b[2", '~'},    {ck::kDelete, "\x1b[3~", "\x1b[3", '~'},
-}};
-constexpr std::array<SequenceKey, 2> kPageKeys{{
-    {ck::kPrior, "\x1b[5~", "\x1b[5", '~'},
-    {ck::kNext, "\x1b[6~", "\x1b[6", '~'},
-}};
-
-const SequenceKey* sequenceKeyOf(std::uint16_t virtualKey) {
-  for (const SequenceKey& key : kSequenceKeys) {
-    if (key.virtualKey == virtualKey) return &key;
-  }
-  for (const SequenceKey& key : kPageKeys) {
-    if (key.virtualKey == virtualKey) return &key;
-  }
-  return nullptr;
-}
+// clang-format off
+constexpr VirtualKeyRow kVirtualKeys[] = {
+    {ck::kF1, PcKey::kF1},          {ck::kF1 + 1, PcKey::kF2},     {ck::kF1 + 2, PcKey::kF3},
+    {ck::kF1 + 3, PcKey::kF4},      {ck::kF1 + 4, PcKey::kF5},     {ck::kF1 + 5, PcKey::kF6},
+    {ck::kF1 + 6, PcKey::kF7},      {ck::kF1 + 7, PcKey::kF8},     {ck::kF1 + 8, PcKey::kF9},
+    {ck::kF1 + 9, PcKey::kF10},     {ck::kF1 + 10, PcKey::kF11},   {ck::kF12, PcKey::kF12},
+    {ck::kHome, PcKey::kHome},      {ck::kUp, PcKey::kUp},         {ck::kPrior, PcKey::kPgUp},
+    {ck::kLeft, PcKey::kLeft},      {ck::kRight, PcKey::kRight},   {ck::kEnd, PcKey::kEnd},
+    {ck::kDown, PcKey::kDown},      {ck::kNext, PcKey::kPgDn},     {ck::kInsert, PcKey::kIns},
+    {ck::kDelete, PcKey::kDel},
+};
+// clang-format on
 
 bool held(const ConsoleKey& key, std::uint32_t bits) {
   return (key.controlState & bits) != 0;
@@ -55,35 +38,16 @@ bool altGr(const ConsoleKey& key) {
   return held(key, ck::kRightAlt) && held(key, ck::kLeftCtrl);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+bool alt(const ConsoleKey& key) {
+  return held(key, ck::kLeftAlt | ck::kRightAlt) && !altGr(key);
 }
 
-std::string sequenceFor(const SequenceKey& sequence, const ConsoleKey& key) {
-  const bool shift = held(key, ck::kShift);
-  const bool alt = held(key, ck::kLeftAlt | ck::kRightAlt);
-  const bool ctrl = held(key, ck::kLeftCtrl | ck::kRightCtrl);
-  if (!shift && !alt && !ctrl) return std::string(sequence.plain);
-  const int modifiers = 1 + (shift ? 1 : 0) + (alt ? 2 : 0) + (ctrl ? 4 : 0);
-  std::string out(sequence.modifiedHead);
-  out += ';';
-  out += static_cast<char>('0' + modifiers);
-  out += sequence.final;
-  return out;
+std::uint8_t modifiersOf(const ConsoleKey& key) {
+  std::uint8_t modifiers = kNoModifier;
+  if (held(key, ck::kShift)) modifiers |= kShift;
+  if (held(key, ck::kLeftCtrl | ck::kRightCtrl)) modifiers |= kCtrl;
+  if (held(key, ck::kLeftAlt | ck::kRightAlt)) modifiers |= kAlt;
+  return modifiers;
 }
 
 // The character a key gives, or nothing: one UTF-16 unit, or a surrogate
@@ -102,51 +66,80 @@ std::optional<char32_t> characterOf(const ConsoleKey& key, char16_t& pendingHigh
     return c;
   }
   pendingHigh = 0;
+  if (unit == 0) return std::nullopt;
   return unit;
 }
 
-std::string keyDownBytes(const ConsoleKey& key, char16_t& pendingHigh) {
+// A typed character as the key queue holds it: ASCII as it is, the rest by
+// its code page 437 code; nothing for a character without one.
+std::optional<KeyEvent> characterKey(char32_t c) {
+  if (c < 0x80) return charKey(static_cast<char>(c));
+  if (const std::optional<std::uint8_t> code = cp437FromUnicode(c)) {
+    return charKey(static_cast<char>(*code));
+  }
+  return std::nullopt;
+}
+
+// Alt with a letter or digit key whose event brings no character (Ctrl-Alt
+// and some layouts): the key itself names it.
+std::optional<char> keyOfVirtualKey(std::uint16_t virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<char>(virtualKey - 'A' + 'a');
+  if (virtualKey >= '0' && virtualKey <= '9') return static_cast<char>(virtualKey);
+  return std::nullopt;
+}
+
+std::optional<KeyEvent> keyDown(const ConsoleKey& key, char16_t& pendingHigh) {
+  for (const VirtualKeyRow& row : kVirtualKeys) {
+    if (row.virtualKey == key.virtualKey) return pcKeyEvent(row.key, modifiersOf(key));
+  }
   switch (key.virtualKey) {
-    case ck::kShiftKey:
-    case ck::kControl:
-    case ck::kMenu:
-      return "";
-    case ck::kTab:
-      return held(key, ck::kShift) ? "\x1b[Z" : "\t";
-    case ck::kReturn:
-      return held(key, ck::kLeftCtrl | ck::kRightCtrl) ? "\n" : "\r";
-    case ck::kBack:
-      return "\x7f";
+    case ck::kCancel:  // Ctrl-Break: the console event sets the break flag
+      return std::nullopt;
     case ck::kEscape:
-      return "\x1b";
+      return charKey('\x1b');
+    case ck::kTab:
+      if (held(key, ck::kShift)) return pcKeyEvent(PcKey::kBackTab, kShift);
+      return alt(key) ? altKeyEvent('\t') : charKey('\t');
+    case ck::kReturn:
+      if (alt(key)) return altKeyEvent('\r');
+      return charKey(held(key, ck::kLeftCtrl | ck::kRightCtrl) ? '\n' : '\r');
+    case ck::kBack:
+      return alt(key) ? altKeyEvent('\b') : charKey('\b');
     default:
       break;
   }
-  if (const SequenceKey* sequence = sequenceKeyOf(key.virtualKey)) {
-    return sequenceFor(*sequence, key);
-  }
   const std::optional<char32_t> c = characterOf(key, pendingHigh);
-  if (!c || *c == 0) return "";
-  std::string out;
-  if (held(key, ck::kLeftAlt | ck::kRightAlt) && !altGr(key)) out += '\x1b';
-  appendUtf8(out, *c);
-  return out;
+  if (alt(key)) {
+    if (c && *c < 0x80) return altKeyEvent(static_cast<unsigned char>(*c));
+    if (!c) {
+      if (const std::optional<char> base = keyOfVirtualKey(key.virtualKey)) {
+        return altKeyEvent(static_cast<unsigned char>(*base));
+      }
+    }
+    return std::nullopt;
+  }
+  // Ctrl-2 (Ctrl-@) gives NUL, which has no character code.
+  if (!c && key.virtualKey == '2' && held(key, ck::kLeftCtrl | ck::kRightCtrl)) {
+    return byteKeyEvent(0);
+  }
+  if (!c) return std::nullopt;
+  return characterKey(*c);
 }
 
 }  // namespace
 
-std::string consoleKeyBytes(const ConsoleKey& key, char16_t& pendingHigh) {
+void appendConsoleKeys(const ConsoleKey& key, char16_t& pendingHigh, std::vector<KeyEvent>& out) {
   // A character typed as Alt and digits on the keypad comes with the release of Alt.
   if (!key.keyDown) {
-    if (key.virtualKey != ck::kMenu || key.character == 0) return "";
-    std::string out;
-    if (const std::optional<char32_t> c = characterOf(key, pendingHigh)) appendUtf8(out, *c);
-    return out;
+    if (key.virtualKey != ck::kMenu || key.character == 0) return;
+    if (const std::optional<char32_t> c = characterOf(key, pendingHigh)) {
+      if (std::optional<KeyEvent> typed = characterKey(*c)) out.push_back(std::move(*typed));
+    }
+    return;
   }
-  const std::string once = keyDownBytes(key, pendingHigh);
-  std::string out;
-  for (int i = 0; i < (key.repeatCount == 0 ? 1 : key.repeatCount); ++i) out += once;
-  return out;
+  const std::optional<KeyEvent> once = keyDown(key, pendingHigh);
+  if (!once) return;
+  for (int i = 0; i < (key.repeatCount == 0 ? 1 : key.repeatCount); ++i) out.push_back(*once);
 }
 
 }  // namespace kova

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "console/key_event.h"
 #include "console/renderer.h"
 
 namespace kova {
@@ -36,6 +38,14 @@ class TerminalPort {
   virtual void writeFinal(std::string_view bytes) = 0;
   // Reads what has arrived without waiting; 0 when nothing has.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // A terminal whose keyboard comes as key events (the Windows console)
+  // gives them as keystrokes here, and no bytes through read(): there is
+  // nothing to decode and no escape sequence to wait for. A terminal of
+  // bytes answers false.
+  virtual bool givesKeys() const { return false; }
+  // Appends the keystrokes that have arrived, at most `most`, without
+  // waiting; returns how many.
+  virtual std::size_t readKeys(std::vector<KeyEvent>& /*out*/, std::size_t /*most*/) { return 0; }
   // Returns when input or a signal arrives, or after timeoutMs (-1: no
   // limit); at once when a signal is already waiting to be taken. True when
   // the terminal has input to read.

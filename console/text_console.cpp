@@ -14,14 +14,28 @@ TextConsole::TextConsole(TerminalPort& port, ColourMode colours)
   port_.write(Renderer::startSequence());
 }
 
-TextConsole::~TextConsole() { release(); }
+TextConsole::~TextConsole() {
+  release();
+}
 
-void TextConsole::clearScreen() { screen_.clearScreen(); }
-void TextConsole::setForeground(int colour) { screen_.setForeground(colour); }
-void TextConsole::moveCursor(int row, int column) { screen_.moveCursor(row, column); }
-void TextConsole::writeText(std::string_view text) { screen_.writeText(text); }
-void TextConsole::writeTextLine(std::string_view text) { screen_.writeTextLine(text); }
-void TextConsole::keyLabelsOff() { screen_.keyLabelsOff(); }
+void TextConsole::clearScreen() {
+  screen_.clearScreen();
+}
+void TextConsole::setForeground(int colour) {
+  screen_.setForeground(colour);
+}
+void TextConsole::moveCursor(int row, int column) {
+  screen_.moveCursor(row, column);
+}
+void TextConsole::writeText(std::string_view text) {
+  screen_.writeText(text);
+}
+void TextConsole::writeTextLine(std::string_view text) {
+  screen_.writeTextLine(text);
+}
+void TextConsole::keyLabelsOff() {
+  screen_.keyLabelsOff();
+}
 
 std::string TextConsole::pollKey() {
   readArrivedKeys();
@@ -50,8 +64,12 @@ std::string TextConsole::readLine(std::string_view prompt) {
   return kova::readLine(screen_, *this, prompt);
 }
 
-void TextConsole::bindTrap(int key) { traps_.bindTrap(key); }
-void TextConsole::enableTrap(int key) { traps_.enableTrap(key); }
+void TextConsole::bindTrap(int key) {
+  traps_.bindTrap(key);
+}
+void TextConsole::enableTrap(int key) {
+  traps_.enableTrap(key);
+}
 
 int TextConsole::pollTrap() {
   readArrivedKeys();
@@ -138,10 +156,14 @@ void TextConsole::readArrivedKeys() {
       routeDecoded();
       return;
     }
-    char buffer[kReadBytes];
-    const std::size_t got = port_.read(buffer, sizeof buffer);
-    readable_ = got == sizeof buffer;  // a shorter read took all there was
-    if (got > 0) decoder_.feed(std::string_view(buffer, got), port_.nowMs(), decoded_);
+    if (port_.givesKeys()) {
+      readable_ = port_.readKeys(decoded_, kReadBytes) == kReadBytes;
+    } else {
+      char buffer[kReadBytes];
+      const std::size_t got = port_.read(buffer, sizeof buffer);
+      readable_ = got == sizeof buffer;  // a shorter read took all there was
+      if (got > 0) decoder_.feed(std::string_view(buffer, got), port_.nowMs(), decoded_);
+    }
     // A paste that goes on and on still lets a signal end the program at once.
     handleEvents();
     routeDecoded();
@@ -210,6 +232,8 @@ void TextConsole::showCursor(bool insertMode) {
   shape_ = insertMode ? CursorShape::kHalfBlock : CursorShape::kUnderline;
 }
 
-void TextConsole::hideCursor() { shape_ = CursorShape::kHidden; }
+void TextConsole::hideCursor() {
+  shape_ = CursorShape::kHidden;
+}
 
 }  // namespace kova

@@ -1,8 +1,9 @@
 #pragma once
 
 // The text console on a real terminal: the screen model shown through the
-// renderer, the keyboard through the key decoder, the key queue, the traps,
-// the break flag and the line input.
+// renderer, the keyboard through the key decoder (or as the keystrokes a
+// terminal of key events gives), the key queue, the traps, the break flag
+// and the line input.
 //
 // The terminal is read only when its last wait said it had input, and only
 // while the key queue has room for what one read can bring (KeyQueue): a

@@ -1,11 +1,13 @@
 #include "console/windows_terminal.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <vector>
 
 #include "console/console_keys.h"
+#include "stop/windows_utf8_text.h"
 
 namespace kova {
 namespace {
@@ -58,14 +60,6 @@ void onAbort(int) {
   restoreAfterCrash();
   std::signal(SIGABRT, SIG_DFL);
   std::raise(SIGABRT);
-}
-
-std::wstring wide(std::string_view text) {
-  const int size = static_cast<int>(text.size());
-  const int count = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring converted(static_cast<std::size_t>(count), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, converted.data(), count);
-  return converted;
 }
 
 void writeText(HANDLE output, const std::wstring& text) {
@@ -143,7 +137,7 @@ void WindowsTerminal::write(std::string_view bytes) {
     // to the user's screen, or the cursor changes around it, kept in step.
     if (bytes.find("\x1b[2J") == std::string_view::npos) {
       cells_.feed(bytes);
-      if (bytes.find('\x1b') == std::string_view::npos) writeText(output_, wide(bytes));
+      if (bytes.find('\x1b') == std::string_view::npos) writeText(output_, wideFromUtf8(bytes));
       cells_.takeChanges();
       cells_.takeBells();
       return;
@@ -162,15 +156,37 @@ void WindowsTerminal::takeScreen() {
     hungUp_ = true;  // nothing to draw on: the run goes on without a screen
     return;
   }
-  // The window first made no larger than 80 x 25, then the buffer, then the
-  // window to the buffer. A console that sizes its own window (a terminal
-  // program hosting it) refuses some of it; size() tells what came of it.
-  SMALL_RECT tiny{0, 0, 0, 0};
-  ::SetConsoleWindowInfo(screen_, TRUE, &tiny);
-  ::SetConsoleScreenBufferSize(screen_, COORD{kColumns, kRows});
-  SMALL_RECT whole{0, 0, kColumns - 1, kRows - 1};
+  fitScreen();
+  if (!::SetConsoleActiveScreenBuffer(screen_)) {
+    ::CloseHandle(screen_);
+    screen_ = INVALID_HANDLE_VALUE;
+    hungUp_ = true;
+  }
+}
+
+// 80 x 25 from whatever size the new buffer starts at. A buffer may never
+// be smaller than its window, nor a window larger than the console can
+// show: a window above 80 x 25 in either direction is made smaller first,
+// then the buffer is set, then the window grown to it as far as the
+// console allows. A console that sizes its own window (a terminal program
+// hosting it) refuses some of it; size() tells what came of it, and a
+// window below 80 x 25 shows the size notice.
+void WindowsTerminal::fitScreen() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(screen_, &info)) return;
+  const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+  const SHORT height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  if (width > kColumns || height > kRows) {
+    const SMALL_RECT smaller{0, 0, static_cast<SHORT>(std::min<SHORT>(width, kColumns) - 1),
+                             static_cast<SHORT>(std::min<SHORT>(height, kRows) - 1)};
+    if (!::SetConsoleWindowInfo(screen_, TRUE, &smaller)) return;
+  }
+  if (!::SetConsoleScreenBufferSize(screen_, COORD{kColumns, kRows})) return;
+  const COORD largest = ::GetLargestConsoleWindowSize(screen_);
+  const SHORT columns = largest.X > 0 ? std::min<SHORT>(largest.X, kColumns) : kColumns;
+  const SHORT rows = largest.Y > 0 ? std::min<SHORT>(largest.Y, kRows) : kRows;
+  const SMALL_RECT whole{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
   ::SetConsoleWindowInfo(screen_, TRUE, &whole);
-  ::SetConsoleActiveScreenBuffer(screen_);
 }
 
 void WindowsTerminal::showChanges() {
@@ -193,8 +209,8 @@ void WindowsTerminal::showChanges() {
                                             static_cast<SHORT>(cells_.cursorRow() - 1)});
 }
 
-std::size_t WindowsTerminal::read(char* buffer, std::size_t size) {
-  while (pending_.size() < size) {
+std::size_t WindowsTerminal::readKeys(std::vector<KeyEvent>& out, std::size_t most) {
+  while (pending_.size() < most) {
     DWORD waiting = 0;
     if (!::GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) break;
     INPUT_RECORD records[64];
@@ -207,12 +223,12 @@ std::size_t WindowsTerminal::read(char* buffer, std::size_t size) {
       const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
       const ConsoleKey key{k.bKeyDown != FALSE, k.wRepeatCount, k.wVirtualKeyCode,
                            static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
-      pending_ += consoleKeyBytes(key, pendingHigh_);
+      appendConsoleKeys(key, pendingHigh_, pending_);
     }
   }
-  const std::size_t count = pending_.size() < size ? pending_.size() : size;
-  pending_.copy(buffer, count);
-  pending_.erase(0, count);
+  const std::size_t count = pending_.size() < most ? pending_.size() : most;
+  out.insert(out.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
   return count;
 }
 

@@ -4,8 +4,8 @@
 // taken back to cells (console/cell_screen.h) and written with
 // WriteConsoleOutputW into a screen buffer of the program's own, only what
 // changed, in the console's 16 colours; key events read with
-// ReadConsoleInputW and given to the key decoder as the bytes of
-// console/console_keys.h. Ctrl-Break, a closed window, a log-off or a
+// ReadConsoleInputW and taken straight as keystrokes (console/console_keys.h),
+// with no escape sequences between. Ctrl-Break, a closed window, a log-off or a
 // shutdown arrive through SetConsoleCtrlHandler as the POSIX signals would.
 // The user's screen buffer, its window, cursor and the input modes are left
 // as they were and given back on every ending; the last screen is copied
@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/cell_screen.h"
 #include "console/terminal_port.h"
@@ -31,7 +32,10 @@ class WindowsTerminal final : public TerminalPort {
   void write(std::string_view bytes) override;
   // The console takes what it is given at once: the same as write.
   void writeFinal(std::string_view bytes) override { write(bytes); }
-  std::size_t read(char* buffer, std::size_t size) override;
+  // The keyboard comes as keys only (readKeys).
+  std::size_t read(char*, std::size_t) override { return 0; }
+  bool givesKeys() const override { return true; }
+  std::size_t readKeys(std::vector<KeyEvent>& out, std::size_t most) override;
   bool wait(int timeoutMs) override;
   TerminalEvents takeEvents() override;
   TermSize size() override;
@@ -48,6 +52,7 @@ class WindowsTerminal final : public TerminalPort {
   WindowsTerminal(HANDLE input, HANDLE output, DWORD inputMode);
   // The program's own screen buffer, 80 x 25 where the console allows it.
   void takeScreen();
+  void fitScreen();
   void showChanges();
   void leaveScreen();
 
@@ -56,7 +61,7 @@ class WindowsTerminal final : public TerminalPort {
   DWORD inputMode_;
   HANDLE screen_ = INVALID_HANDLE_VALUE;  // ours, once drawing has begun
   CellScreen cells_;
-  std::string pending_;  // key bytes not yet read
+  std::vector<KeyEvent> pending_;  // keystrokes of events read, not yet taken
   char16_t pendingHigh_ = 0;
   bool resized_ = false;
   bool hungUp_ = false;  // the window was closed, or there is nothing to draw on

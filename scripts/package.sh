@@ -36,7 +36,9 @@ for arg in "$@"; do
 done
 ((${#arches[@]} > 0)) || arches=(amd64 arm64 armhf windows-x64)
 
-kova_ensure_packages "${KOVA_PACKAGE_PACKAGES[@]}" "${KOVA_WINDOWS_PACKAGES[@]}"
+needed=()
+mapfile -t needed < <(kova_package_packages "${arches[@]}")
+kova_ensure_packages "${needed[@]}"
 cd "$repo"
 
 maintainer=${KOVA_MAINTAINER:-kova4 developers}
@@ -92,7 +94,6 @@ package() {
   fi
   gzip -9n "$root/usr/share/man/man1/kova4.1"
   local doc=$root/usr/share/doc/kova4
-  cp README.md "$doc/README.md"
   cp packaging/copyright "$doc/copyright"
   kova_debian_changelog CHANGELOG.md "$maintainer" | gzip -9n >"$doc/changelog.gz"
   mkdir -p "$root/usr/share/lintian/overrides"

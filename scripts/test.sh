@@ -10,13 +10,16 @@
 #                  number and controller tests of the ARMv6 build the armhf
 #                  package holds, on an emulated ARM1176
 #   windows        the 64-bit Windows build (mingw-w64), its tests under wine in a
-#                  mount namespace without serial devices; the 32-bit program built
-# Every stage runs even when an earlier one failed; the last line counts them.
+#                  mount namespace without serial devices; the 32-bit program built.
+#                  Skipped, with the reason, where no such namespace can be had
+# Every stage runs even when an earlier one failed; the summary names the
+# stages that passed, failed and were skipped, and the last line counts them.
 #
-# Usage: scripts/test.sh [--werror] [STAGE...]
-#   --werror  every compiler warning is an error, in every stage (CI uses it).
-#             Without it warnings show but do not stop a build.
-#   STAGE     run only these stages (names as above); all when none is given.
+# Usage: scripts/test.sh [--werror] [--no-skip] [STAGE...]
+#   --werror   every compiler warning is an error, in every stage (CI uses it).
+#              Without it warnings show but do not stop a build.
+#   --no-skip  a stage that would be skipped fails instead (CI uses it).
+#   STAGE      run only these stages (names as above); all when none is given.
 # KOVA_JOBS sets the parallel jobs of builds and tests (default: every core).
 set -uo pipefail
 
@@ -30,13 +33,15 @@ source "$repo/scripts/lib/windows_checks.sh"
 
 all_stages=(ci ci-debug cross-aarch64 cross-armhf fuzz package windows)
 werror=OFF
+no_skip=0
 stages=()
 for arg in "$@"; do
   case $arg in
     --werror) werror=ON ;;
-    -h | --help) sed -n '2,21s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --no-skip) no_skip=1 ;;
+    -h | --help) sed -n '2,25s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     ci | ci-debug | cross-aarch64 | cross-armhf | fuzz | package | windows) stages+=("$arg") ;;
-    *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [STAGE...])" >&2; exit 2 ;;
+    *) echo "unknown argument: $arg (usage: scripts/test.sh [--werror] [--no-skip] [STAGE...])" >&2; exit 2 ;;
   esac
 done
 ((${#stages[@]} > 0)) || stages=("${all_stages[@]}")
@@ -45,24 +50,36 @@ fuzz_seconds=${KOVA_FUZZ_SECONDS:-25}   # per target; the targets run side by si
 test_timeout=120                        # seconds per test, generous for qemu and ASan
 jobs=${KOVA_JOBS:-$(nproc)}
 
-kova_ensure_packages "${KOVA_TEST_PACKAGES[@]}" || exit 1
+needed=()
+for name in "${stages[@]}"; do
+  read -r -a list <<<"${KOVA_STAGE_PACKAGES[$name]}"
+  needed+=("${list[@]}")
+done
+kova_ensure_packages "${needed[@]}" || exit 1
 cd "$repo" || exit 1
 
-passed=0
-failed=0
+kova_skipped=77            # what a stage returns when it cannot run here
+skip_reason=""             # and why, set by that stage
+passed_names=()
 failed_names=()
+skipped_names=()
 
-# stage NAME COMMAND...: runs one stage and counts its outcome.
+# stage NAME COMMAND...: runs one stage and records its outcome.
 stage() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
   echo
   echo "=== stage $name"
-  if "$@"; then
-    passed=$((passed + 1))
+  skip_reason=""
+  "$@" || status=$?
+  if ((status == 0)); then
+    passed_names+=("$name")
     echo "=== stage $name: passed ($((SECONDS - start)) s)"
+  elif ((status == kova_skipped && !no_skip)); then
+    skipped_names+=("$name ($skip_reason)")
+    echo "=== stage $name: SKIPPED: $skip_reason ($((SECONDS - start)) s)"
   else
-    failed=$((failed + 1))
+    ((status == kova_skipped)) && echo "$name cannot run here (--no-skip): $skip_reason"
     failed_names+=("$name")
     echo "=== stage $name: FAILED ($((SECONDS - start)) s)"
   fi
@@ -140,9 +157,13 @@ windows_stage() {
     cmake --preset win32 -DKOVA_WERROR="$werror" &&
     cmake --build --preset win32 -j"$jobs" &&
     kova_check_windows_program build/win64/app/kova4.exe x86-64 &&
-    kova_check_windows_program build/win32/app/kova4.exe i386 &&
-    scripts/lib/sealed_run.sh scripts/lib/wine_tests.sh build/win64 -j"$jobs" \
-      --output-on-failure --timeout "$test_timeout" --no-tests=error
+    kova_check_windows_program build/win32/app/kova4.exe i386 || return 1
+  if ! skip_reason=$(scripts/lib/sealed_run.sh --check 2>&1); then
+    skip_reason="built and checked, but the tests under wine did not run: ${skip_reason#*: }"
+    return "$kova_skipped"
+  fi
+  scripts/lib/sealed_run.sh scripts/lib/wine_tests.sh build/win64 -j"$jobs" \
+    --output-on-failure --timeout "$test_timeout" --no-tests=error
 }
 
 for name in "${stages[@]}"; do
@@ -155,8 +176,13 @@ for name in "${stages[@]}"; do
 done
 
 echo
-if ((failed > 0)); then
-  echo "failed stages: ${failed_names[*]}"
+((${#passed_names[@]} > 0)) && echo "passed stages: ${passed_names[*]}"
+((${#failed_names[@]} > 0)) && echo "failed stages: ${failed_names[*]}"
+if ((${#skipped_names[@]} > 0)); then
+  echo "skipped stages (not run here, not passed):"
+  printf '  %s\n' "${skipped_names[@]}"
 fi
-echo "stages: $passed passed, $failed failed"
-((failed == 0))
+summary="stages: ${#passed_names[@]} passed, ${#failed_names[@]} failed"
+((${#skipped_names[@]} > 0)) && summary+=", ${#skipped_names[@]} skipped"
+echo "$summary"
+((${#failed_names[@]} == 0))

@@ -82,6 +82,12 @@ CommState applySettings(const CommState& base, const termios& settings) {
   dcb.fInX = (settings.c_iflag & IXOFF) != 0;
   dcb.fNull = FALSE;
   dcb.fAbortOnError = FALSE;
+  // Unused without software flow control, but checked all the same: a
+  // driver that left both characters 0 would fail the whole SetCommState.
+  dcb.XonChar = kXonChar;
+  dcb.XoffChar = kXoffChar;
+  dcb.XonLim = kFlowLimit;
+  dcb.XoffLim = kFlowLimit;
 
   const bool hardwareFlow = (settings.c_cflag & CRTSCTS) != 0;
   dcb.fOutxCtsFlow = hardwareFlow;

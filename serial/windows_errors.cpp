@@ -26,4 +26,16 @@ int errnoOfWin32(DWORD error) {
   }
 }
 
+bool isWriteTimeout(DWORD error) {
+  switch (error) {
+    case ERROR_COUNTER_TIMEOUT:
+    case ERROR_TIMEOUT:
+    case ERROR_SEM_TIMEOUT:
+    case WAIT_TIMEOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace kova

@@ -11,4 +11,9 @@ namespace kova {
 
 int errnoOfWin32(DWORD error);
 
+// Whether a failed WriteFile only ran into the port's write timeout, which
+// drivers report in several ways (ERROR_SEM_TIMEOUT from many USB adapters):
+// the bytes not taken are tried again, up to the bounded send's stop.
+bool isWriteTimeout(DWORD error);
+
 }  // namespace kova

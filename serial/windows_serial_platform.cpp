@@ -149,7 +149,7 @@ class WindowsSerialPlatform final : public SerialPlatform {
     const DWORD count = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
     if (!::WriteFile(handleOf(fd), data, count, &written, nullptr)) {
       const DWORD error = ::GetLastError();
-      if (error == ERROR_COUNTER_TIMEOUT || error == ERROR_TIMEOUT) return -EAGAIN;
+      if (isWriteTimeout(error)) return -EAGAIN;
       return -errnoOfWin32(error);
     }
     return written == 0 ? -EAGAIN : static_cast<long>(written);

@@ -129,7 +129,9 @@ std::string section() {
     for (const OptionRow& row : kOptionTable) {
       if (row.group != group.group) continue;
       out += ".TP\n";
-      if (row.placeholder.empty()) {
+      if (!row.shortName.empty()) {
+        out += ".BR " + escaped(row.shortName, true) + " \", \" " + escaped(row.name, true) + "\n";
+      } else if (row.placeholder.empty()) {
         out += ".B " + escaped(row.name, true) + "\n";
       } else {
         out += ".BI " + escaped(row.name, true) + " \" " + std::string(row.placeholder) + "\"\n";

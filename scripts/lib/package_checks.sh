@@ -11,10 +11,19 @@ declare -A kova_runners=(
   [armhf]="qemu-arm|qemu-arm -cpu arm1176"   # any ARM core, and the ARMv6 one of the Pi Zero and 1
 )
 
-# What a package holds, files only.
+# The guide and its chapters in the source tree (the current directory), as
+# the package installs them: "PACKAGED_PATH SOURCE_PATH", one a line.
+kova_package_guides() {
+  local guide
+  echo "./usr/share/doc/kova4/README.md README.md"
+  for guide in docs/*.md; do
+    echo "./usr/share/doc/kova4/docs/${guide#docs/} $guide"
+  done
+}
+
+# What a package holds besides the guides, files only.
 kova_package_files=(
   ./usr/bin/kova4
-  ./usr/share/doc/kova4/README.md
   ./usr/share/doc/kova4/changelog.gz
   ./usr/share/doc/kova4/copyright
   ./usr/share/doc/kova4/examples/KOVA.SET
@@ -55,7 +64,7 @@ kova_check_contents() {
   local deb=$1 ok=0 listing files
   listing=$(dpkg-deb --contents "$deb")
   files=$(awk '$1 ~ /^-/ {print $6}' <<<"$listing" | sort)
-  if [[ $files != "$(printf '%s\n' "${kova_package_files[@]}" | sort)" ]]; then
+  if [[ $files != "$({ printf '%s\n' "${kova_package_files[@]}"; kova_package_guides | cut -d' ' -f1; } | sort)" ]]; then
     kova_fail "files are:" "$(tr '\n' ' ' <<<"$files")" || ok=1
   fi
   [[ -z $(awk '$2 != "root/root"' <<<"$listing") ]] || kova_fail "entries not owned by root" || ok=1
@@ -77,7 +86,14 @@ kova_check_files() {
   zcat "$man" | grep -q '^\.TH KOVA4 1' || kova_fail "the manual page is not kova4(1)" || ok=1
   cmp -s "$root/usr/share/doc/kova4/examples/KOVA.SET" examples/KOVA.SET ||
     kova_fail "examples/KOVA.SET differs from the source tree's (CR LF line ends?)" || ok=1
-  cmp -s "$root/usr/share/doc/kova4/README.md" README.md || kova_fail "README.md differs" || ok=1
+  local packaged source
+  while read -r packaged source; do
+    cmp -s "$root/$packaged" "$source" || kova_fail "${packaged#./} is not $source" || ok=1
+  done < <(kova_package_guides)
+  # The manual page and --help point to the guide where it is installed.
+  zcat "$man" | grep -q '^\.SH SEE ALSO' && zcat "$man" | sed -n '/^\.SH SEE ALSO/,$p' |
+    grep -q '/usr/share/doc/kova4/README\.md' ||
+    kova_fail "the manual page's SEE ALSO does not name /usr/share/doc/kova4/README.md" || ok=1
   cmp -s "$root/usr/share/doc/kova4/copyright" packaging/copyright ||
     kova_fail "the copyright file differs from packaging/copyright" || ok=1
   [[ $(zcat "$root/usr/share/doc/kova4/changelog.gz" | head -n1) == "kova4 ($version) "* ]] ||
@@ -110,9 +126,11 @@ kova_check_elf() {
   return "$ok"
 }
 
-# kova_check_runs BINARY ARCH VERSION: --version natively or under qemu.
+# kova_check_runs ROOT ARCH VERSION: the unpacked program's --version,
+# natively or under qemu, and where its --help says the manual is.
 kova_check_runs() {
-  local binary=$1 arch=$2 version=$3 ok=0 runner output
+  local root=$1 arch=$2 version=$3 ok=0 runner output
+  local binary=$root/usr/bin/kova4
   local runners=()
   IFS='|' read -r -a runners <<<"${kova_runners[$arch]}"
   ((${#runners[@]} > 0)) || runners=("")
@@ -123,6 +141,14 @@ kova_check_runs() {
     [[ $output == "kova4 $version" ]] ||
       kova_fail "${runner:-natively}: --version printed '$output'" || { ok=1; continue; }
     echo "  ${runner:-natively}: $output"
+  done
+  # The last lines of --help name where the manual is: there in the package.
+  local help paths path
+  help=$(${runners[0]} "$binary" -h 2>&1 </dev/null) || kova_fail "-h failed: $help" || return 1
+  paths=$(sed -n '/^The manual:/,$p' <<<"$help" | tr ' ' '\n' | sed -n 's/[.,;]$//; /^\//p')
+  [[ -n $paths ]] || kova_fail "--help does not end with where the manual is" || ok=1
+  for path in $paths; do
+    [[ -e $root$path ]] || kova_fail "--help names $path, which the package does not hold" || ok=1
   done
   return "$ok"
 }
@@ -170,7 +196,7 @@ kova_check_package() {
   dpkg-deb --extract "$deb" "$root" || { kova_fail "cannot unpack"; rm -rf "$root"; return 1; }
   kova_check_files "$root" "$version" || ok=1
   kova_check_elf "$root/usr/bin/kova4" "$arch" "$(dpkg-deb --field "$deb" Depends)" || ok=1
-  kova_check_runs "$root/usr/bin/kova4" "$arch" "$version" || ok=1
+  kova_check_runs "$root" "$arch" "$version" || ok=1
   kova_check_runtime "build/package-$arch/app/kova4" "$root/usr/bin/kova4" || ok=1
   kova_check_lintian "$deb" || ok=1
   rm -rf "$root"

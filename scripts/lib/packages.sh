@@ -10,30 +10,46 @@ KOVA_BUILD_PACKAGES=(
   googletest libgtest-dev libgmock-dev libvterm-dev
 )
 
-# What scripts/package.sh takes: the compilers of the three packages (the
-# tests are not built there) and dpkg-deb.
-KOVA_PACKAGE_PACKAGES=(
-  cmake g++ make dpkg
-  g++-aarch64-linux-gnu libc6-dev-arm64-cross     # arm64
-  g++-arm-linux-gnueabi libc6-dev-armel-cross     # armhf: ARMv6 code, linked static
-)
+# What scripts/package.sh takes for every architecture (dpkg-deb, readelf),
+# and for each the compiler that builds its program (the tests are not built
+# there): `kova_package_packages ARCH...` names them all.
+KOVA_PACKAGE_COMMON_PACKAGES=(cmake make dpkg binutils)
+KOVA_PACKAGE_AMD64_PACKAGES=(g++)
+KOVA_PACKAGE_ARM64_PACKAGES=(g++-aarch64-linux-gnu libc6-dev-arm64-cross)
+KOVA_PACKAGE_ARMHF_PACKAGES=(g++-arm-linux-gnueabi libc6-dev-armel-cross)  # ARMv6 code, linked static
+KOVA_PACKAGE_WINDOWS_X64_PACKAGES=(g++-mingw-w64-x86-64-posix zip)
+
+# kova_package_packages ARCH...: prints the packages that building the
+# packages of these architectures takes, one a line.
+kova_package_packages() {
+  local arch list
+  printf '%s\n' "${KOVA_PACKAGE_COMMON_PACKAGES[@]}"
+  for arch in "$@"; do
+    list="KOVA_PACKAGE_${arch//-/_}_PACKAGES[@]"
+    list=${list^^}
+    printf '%s\n' "${!list}"
+  done
+}
 
 # The Windows builds: mingw-w64 with POSIX threads (std::thread), x64 and x86.
 KOVA_WINDOWS_PACKAGES=(
   cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix zip unzip
 )
 
-# Everything scripts/test.sh runs on top of that.
-KOVA_TEST_PACKAGES=(
-  "${KOVA_BUILD_PACKAGES[@]}"
-  "${KOVA_PACKAGE_PACKAGES[@]}"
-  clang libclang-rt-14-dev                        # libFuzzer (libclang_rt.fuzzer)
-  qemu-user                                       # runs the cross-built tests
-  g++-arm-linux-gnueabihf libc6-dev-armhf-cross   # the armhf cross tests
-  tmux                                            # end-to-end tests
-  lintian                                         # the package checks
-  "${KOVA_WINDOWS_PACKAGES[@]}"
-  wine64 python3 util-linux                       # the Windows tests, in a mount namespace
+# What each stage of scripts/test.sh takes, names separated by spaces; the
+# script installs those of the stages it runs. The cross builds compile
+# GoogleTest from its sources (googletest) for the target.
+declare -A KOVA_STAGE_PACKAGES=(
+  [ci]="${KOVA_BUILD_PACKAGES[*]} tmux"
+  [ci-debug]="${KOVA_BUILD_PACKAGES[*]} tmux"
+  [cross-aarch64]="cmake make googletest g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user"
+  [cross-armhf]="cmake make googletest g++-arm-linux-gnueabihf libc6-dev-armhf-cross qemu-user"
+  [fuzz]="cmake make clang libclang-rt-14-dev"   # libFuzzer (libclang_rt.fuzzer)
+  # The packages of every architecture and their checks; the tests of the
+  # armhf package's ARMv6 build under qemu.
+  [package]="$(kova_package_packages amd64 arm64 armhf windows-x64 | tr '\n' ' ')lintian qemu-user googletest unzip"
+  # The Windows tests run under wine in a mount namespace (unshare, mount).
+  [windows]="${KOVA_WINDOWS_PACKAGES[*]} wine64 python3 util-linux tmux"
 )
 
 # What scripts/bench.sh needs beyond the build: strace counts the system calls

@@ -38,6 +38,7 @@ TEST(Options, ModesAndValues) {
   };
   const Case cases[] = {
       {{"--help"}, Mode::kHelp, nullptr, nullptr, ""},
+      {{"-h"}, Mode::kHelp, nullptr, nullptr, ""},
       {{"--version"}, Mode::kVersion, nullptr, nullptr, ""},
       {{"--list-ports"}, Mode::kListPorts, nullptr, nullptr, ""},
       {{"--port", "/dev/serial/by-id/usb-x"},
@@ -84,6 +85,10 @@ TEST(Options, UsageErrors) {
       {{"--port"}, "option '--port' needs a value"},
       {{"--send"}, "option '--send' needs a value"},
       {{"--help=yes"}, "option '--help' takes no value"},
+      {{"-h", "--help"}, "option '--help' given twice"},
+      {{"--help", "-h"}, "option '-h' given twice"},
+      {{"-h", "--version"}, "option '--version' cannot go with the one before it"},
+      {{"-v"}, "unknown option '-v'"},
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
       {{"--save"}, "--save goes with --send"},
@@ -194,7 +199,9 @@ TEST(Options, HelpIsMadeFromTheTable) {
     lastHeading = heading;
     for (const OptionRow& row : kOptionTable) {
       if (row.group != group.group) continue;
-      std::string label = "\n  " + std::string(row.name);
+      std::string label = "\n  ";
+      if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+      label += std::string(row.name);
       if (!row.placeholder.empty()) label += " " + std::string(row.placeholder);
       const std::size_t at = help.find(label + " ");
       ASSERT_NE(at, std::string::npos) << label;
@@ -208,6 +215,22 @@ TEST(Options, HelpIsMadeFromTheTable) {
     EXPECT_NE(joined.find(text), std::string::npos) << text;
   }
   EXPECT_NE(joined.find("SIGINT, SIGTERM or SIGHUP"), std::string::npos);
+}
+
+// The last paragraph says where the manual is: the README on Windows, the
+// manual page and the installed guide elsewhere.
+TEST(Options, HelpEndsWithWhereTheManualIs) {
+  const std::string help(usageText());
+  const std::size_t last = help.rfind("\n\n");
+  ASSERT_NE(last, std::string::npos);
+  const std::string paragraph = help.substr(last + 2);
+#ifdef _WIN32
+  EXPECT_EQ(paragraph, "The manual: README.txt, in the folder of kova4.exe.\n");
+#else
+  EXPECT_TRUE(paragraph.starts_with("The manual: man kova4, and /")) << paragraph;
+  EXPECT_NE(paragraph.find("/share/doc/kova4/README.md"), std::string::npos) << paragraph;
+  EXPECT_TRUE(paragraph.ends_with("/share/doc/kova4/docs/.\n")) << paragraph;
+#endif
 }
 
 }  // namespace

@@ -97,7 +97,10 @@ TEST_F(TextConsoleTest, KeysComeOutInOrderWithTheirPcCodes) {
 }
 
 TEST_F(TextConsoleTest, InputArrivingDuringTheWaitIsReturnedAtOnce) {
-  terminal.onWait = [&] { terminal.type("7"); terminal.onWait = nullptr; };
+  terminal.onWait = [&] {
+    terminal.type("7");
+    terminal.onWait = nullptr;
+  };
   EXPECT_EQ(console.pollKey(), "7");
 }
 
@@ -109,10 +112,66 @@ TEST_F(TextConsoleTest, LoneEscapeIsDecidedAfterTheShortWait) {
   for (const int wait : terminal.waits) EXPECT_LE(wait, KeyDecoder::kEscapeWaitMs);
 }
 
+// A terminal whose keyboard comes as keystrokes (the Windows console's key
+// events): nothing is decoded, and nothing waits for a sequence to finish.
+class KeyEventTerminal final : public TerminalPort {
+ public:
+  void write(std::string_view) override {}
+  void writeFinal(std::string_view) override {}
+  std::size_t read(char*, std::size_t) override {
+    ++byteReads;
+    return 0;
+  }
+  bool givesKeys() const override { return true; }
+  std::size_t readKeys(std::vector<KeyEvent>& out, std::size_t most) override {
+    std::size_t n = 0;
+    for (; n < most && !keys.empty(); ++n) {
+      out.push_back(keys.front());
+      keys.pop_front();
+    }
+    return n;
+  }
+  bool wait(int timeoutMs) override {
+    waits.push_back(timeoutMs);
+    return !keys.empty();
+  }
+  TerminalEvents takeEvents() override { return {}; }
+  TermSize size() override { return {}; }
+  std::int64_t nowMs() override { return 0; }
+  bool utf8() const override { return true; }
+  void suspend() override {}
+  void resume() override {}
+  void release() override {}
+
+  std::deque<KeyEvent> keys;
+  std::vector<int> waits;
+  int byteReads = 0;
+};
+
+TEST(TextConsoleKeyEvents, EscapeAndWhatFollowsAreKeysAtOnceAndF1IsTrapped) {
+  KeyEventTerminal terminal;
+  TextConsole console{terminal};
+  console.bindTrap(1);
+  console.enableTrap(1);
+  terminal.keys = {charKey('\x1b'), charKey('['), charKey('A'), scanKey(84, 1), charKey('\x1b')};
+  EXPECT_EQ(console.pollKey(), "\x1b");
+  EXPECT_EQ(console.pollKey(), "[");
+  EXPECT_EQ(console.pollKey(), "A");
+  EXPECT_EQ(console.pollKey(), "\x1b") << "Shift-F1 goes to its trap";
+  EXPECT_EQ(console.pollTrap(), 1);
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(terminal.byteReads, 0);
+  for (const int wait : terminal.waits) EXPECT_EQ(wait, -1) << "no wait for a sequence's end";
+}
+
 TEST_F(TextConsoleTest, TrappedFunctionKeysNeverReachTheKeyQueue) {
   console.bindTrap(1);
   console.enableTrap(1);
-  terminal.type("\x1bOP" "\x1b[1;2P" "x" "\x1bOP");
+  terminal.type(
+      "\x1bOP"
+      "\x1b[1;2P"
+      "x"
+      "\x1bOP");
   EXPECT_EQ(console.pollKey(), "x");
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(console.pollTrap(), 1) << "one report for any number of presses";

@@ -56,6 +56,10 @@ TEST(CommState, TheLinkSettingsAre9600EightNoneOneWithoutFlowControl) {
   EXPECT_FALSE(dcb.fAbortOnError);
   EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
   EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_ENABLE));
+  EXPECT_EQ(dcb.XonChar, 0x11);
+  EXPECT_EQ(dcb.XoffChar, 0x13);
+  EXPECT_GT(dcb.XonLim, 0);
+  EXPECT_GT(dcb.XoffLim, 0);
   // Reads return at once; a write gives up after a bounded time.
   EXPECT_EQ(applied.timeouts.ReadIntervalTimeout, MAXDWORD);
   EXPECT_EQ(applied.timeouts.ReadTotalTimeoutMultiplier, 0u);
@@ -64,6 +68,24 @@ TEST(CommState, TheLinkSettingsAre9600EightNoneOneWithoutFlowControl) {
   EXPECT_EQ(applied.timeouts.WriteTotalTimeoutConstant, kWriteTimeoutMs);
   // What the driver reports back passes the link's own check.
   EXPECT_TRUE(settingsTaken(wanted, settingsOf(applied)));
+}
+
+// A driver that leaves both flow control characters 0 (SetCommState refuses
+// equal ones) or limits beyond a small queue gets valid ones.
+TEST(CommState, FlowControlCharactersAndLimitsAreValidWhateverTheDriverLeft) {
+  CommState left = usedPort();
+  left.dcb.XonChar = 0;
+  left.dcb.XoffChar = 0;
+  left.dcb.XonLim = 0;
+  left.dcb.XoffLim = 65535;
+  const DCB& dcb = applySettings(left, linkSettings(settingsOf(left))).dcb;
+  EXPECT_NE(dcb.XonChar, dcb.XoffChar);
+  EXPECT_EQ(dcb.XonChar, 0x11);
+  EXPECT_EQ(dcb.XoffChar, 0x13);
+  EXPECT_GT(dcb.XonLim, 0);
+  EXPECT_LE(dcb.XonLim, 512);
+  EXPECT_GT(dcb.XoffLim, 0);
+  EXPECT_LE(dcb.XoffLim, 512);
 }
 
 TEST(CommState, AUsedPortReadsAsItsFrameAndFlowControl) {

@@ -5,9 +5,10 @@ Wine shows its console on the terminal it runs in: the screen the program
 writes cell by cell comes out there, and keys typed there arrive as console
 key events. Starts `kova4.exe --simulate` in a detached tmux session, waits
 for the main screen, enters 10000000, checks the boxes, visits the help
-pages (the link is closed and opened again), enters #2ABB4D86, quits with
-ESC and checks the list of commands the simulated unit received, under the
-last screen. Then, with
+pages with F1 and again with Ctrl-F1 (the link is closed and opened again),
+enters #2ABB4D86, quits with ESC and checks the list of commands the
+simulated unit received, under the last screen. The keys arrive as the
+console's key events, which the program takes as keys without decoding. Then, with
 standard output redirected to a file and no KOVA.SET, the program's report
 must go to that file, as on a Linux terminal. Last, a SIGINT to the
 program's process, which wine turns into a console control event, is the
@@ -51,6 +52,16 @@ def screen(session):
 
 def visible(session):
     return tmux("capture-pane", "-t", session, "-p", check=False)
+
+
+def wait_for_visible(session, text, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if text in visible(session):
+            return True
+        time.sleep(0.2)
+    print(f"console_smoke.py: no {text!r} in sight:\n{visible(session)}", file=sys.stderr)
+    return False
 
 
 def wait_for(session, text, seconds=60):
@@ -185,12 +196,29 @@ def smoke():
             tmux("send-keys", "-t", session, "Enter")
             time.sleep(0.5)
         if ok:
+            # F1 with a modifier is F1 too: the console's key event, not a sequence.
+            tmux("send-keys", "-t", session, "C-F1")
+            ok = wait_for_visible(session, "HELP INFORMATION")
+        pages = 0
+        while ok and ("HELP INFORMATION" in visible(session) or
+                      "Step Size" not in visible(session)):
+            pages += 1
+            if pages > 8:
+                print("console_smoke.py: the help pages do not end", file=sys.stderr)
+                ok = False
+                break
+            tmux("send-keys", "-t", session, "Enter")
+            time.sleep(0.5)
+        if ok:
             tmux("send-keys", "-t", session, "#2ABB4D86")
             ok = wait_for(session, "\u2502 #2ABB4D86")
         if ok:
             tmux("send-keys", "-t", session, "Enter")
             ok = wait_for(session, "F=2ABB4D86 ")
         if ok:
+            # The Esc key's event ends the program. (Keys typed right after
+            # it would not show that no sequence is waited for: wine's
+            # console makes ESC and a key one Alt key event itself.)
             tmux("send-keys", "-t", session, "Escape")
             ok = wait_for(session, "The simulated unit received 2 commands")
             ok = ok and wait_for(session, "F=32F0AA49      9999999.997 Hz")
