@@ -163,7 +163,7 @@ void trimFigures(const Bench& bench) {
   for (int run = 0; run < 10; ++run) {
     const auto begin = Clock::now();
     PtySession session(options);
-    session.waitForText(6, 8, "Counts:  0 ");
+    session.waitForText(5, 8, "Read back: 0 ");
     starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
     session.type("\x1b");
     session.waitExit();
@@ -173,7 +173,7 @@ void trimFigures(const Bench& bench) {
               percentile(starts, 0.5));
 
   PtySession session(options);
-  session.waitForText(6, 8, "Counts:  0 ");
+  session.waitForText(5, 8, "Read back: 0 ");
   session.pump(200);
   const double cpuBefore = cpuNanos(session.pid());
   const auto idleBegin = Clock::now();

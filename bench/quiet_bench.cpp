@@ -55,7 +55,7 @@ bool mainScreen(PtySession& session) {
 // Context switches of every thread per second at the main screen.
 void idleWakeUps(const char* what, const SessionOptions& o, int seconds, bool trim = false) {
   PtySession session(o);
-  if (trim ? !session.waitForText(6, 8, "Counts:  0 ") : !mainScreen(session)) {
+  if (trim ? !session.waitForText(5, 8, "Read back: 0 ") : !mainScreen(session)) {
     std::printf("%s: no screen\n", what);
     return;
   }

@@ -56,8 +56,6 @@ void TrimScreen::drawScreen(const TrimUnitBlock& unit) {
     writeField(field.at.row, valueColumn(field), field.width, map::kUnitColour, value);
   }
 
-  writeAt(map::kOffsetHeading.at.row, map::kOffsetHeading.at.column, map::kLegendColour,
-          map::kOffsetHeading.text);
   for (const map::Field* field : {&map::kCountsField, &map::kHexField, &map::kPptField,
                                   &map::kHertzField, &map::kStoredField, &map::kStepField}) {
     writeAt(field->at.row, field->at.column, map::kLabelColour, field->label);

@@ -44,13 +44,12 @@ inline constexpr Field kGuardField{{9, 50}, "Guard:    ", 21};
 // The offset the unit read back, labels in colour 2, values in colour 15.
 inline constexpr int kLabelColour = 2;
 inline constexpr int kValueColour = 15;
-inline constexpr MapText kOffsetHeading{{5, 8}, "OFFSET READ BACK"};
-inline constexpr Field kCountsField{{6, 8}, "Counts:  ", 24};
-inline constexpr Field kHexField{{7, 8}, "Hex:     ", 24};
-inline constexpr Field kPptField{{8, 8}, "ppt:     ", 24};
-inline constexpr Field kHertzField{{9, 8}, "Hz:      ", 24};
-inline constexpr Field kStoredField{{10, 8}, "Stored:  ", 33};
-inline constexpr Field kStepField{{11, 8}, "Step:    ", 33};
+inline constexpr Field kCountsField{{5, 8}, "Read back: ", 24};
+inline constexpr Field kHexField{{6, 8}, "Hex:       ", 24};
+inline constexpr Field kPptField{{7, 8}, "ppt:       ", 24};
+inline constexpr Field kHertzField{{8, 8}, "Hz:        ", 24};
+inline constexpr Field kStoredField{{9, 8}, "Stored:    ", 31};
+inline constexpr Field kStepField{{10, 8}, "Step:      ", 31};
 
 // Key legend, in colour 14.
 inline constexpr int kLegendColour = 14;

@@ -113,14 +113,14 @@ TEST_F(TrimLoopTest, StartShowsTheOffsetReadInItsFourForms) {
   keys({test::kEsc});
   EXPECT_EQ(run(), TrimEnd::kQuit);
   const ScreenModel& screen = console.screen();
-  EXPECT_EQ(rowText(screen, 6, 8, 30), "Counts:  -1234         ");
-  EXPECT_EQ(rowText(screen, 7, 17, 24), "FFFFFB2E");
-  EXPECT_EQ(rowText(screen, 8, 17, 24), "-839.120");
-  EXPECT_EQ(rowText(screen, 9, 17, 26), "-0.0083912");
+  EXPECT_EQ(rowText(screen, 5, 8, 30), "Read back: -1234       ");
+  EXPECT_EQ(rowText(screen, 6, 19, 26), "FFFFFB2E");
+  EXPECT_EQ(rowText(screen, 7, 19, 26), "-839.120");
+  EXPECT_EQ(rowText(screen, 8, 19, 28), "-0.0083912");
   EXPECT_EQ(rowText(screen, 8, 50, 65), "At start: -1234 ");
   EXPECT_EQ(rowText(screen, 6, 50, 70), "Nominal:  10000000 Hz");
   EXPECT_EQ(rowText(screen, 7, 50, 76), "Scale:    6.8e-13 per count");
-  EXPECT_EQ(rowText(screen, 11, 17, 37), "10 counts = 6.800 ppt");
+  EXPECT_EQ(rowText(screen, 10, 19, 39), "10 counts = 6.800 ppt");
   EXPECT_TRUE(sent().empty());  // nothing changed: no question, nothing sent
   EXPECT_EQ(summary, "kova4: the unit runs at offset -1234 until power-off; nothing stored "
                      "in this run.\n");
@@ -145,7 +145,7 @@ TEST_F(TrimLoopTest, StepsAtEachSize) {
     keys({test::kEsc, charKey('n')});
     EXPECT_EQ(run(), TrimEnd::kQuit);
     EXPECT_EQ(sent(), std::vector<std::string>{"set " + std::to_string(c.offset)});
-    EXPECT_EQ(rowText(console.screen(), 6, 17, 16 + static_cast<int>(std::to_string(c.offset).size())),
+    EXPECT_EQ(rowText(console.screen(), 5, 19, 18 + static_cast<int>(std::to_string(c.offset).size())),
               std::to_string(c.offset));
     EXPECT_EQ(rowText(console.screen(), 18, 45, 57), std::to_string(c.offset) +
                                                          std::string(13 - std::to_string(c.offset).size(), ' '));
@@ -264,7 +264,7 @@ TEST_F(TrimLoopTest, StoreAsksAndStoresOnlyOnYes) {
   EXPECT_EQ(run(), TrimEnd::kQuit);
   EXPECT_EQ(sent(), (std::vector<std::string>{"set 10", "store 10"}));
   EXPECT_EQ(unit.eeprom, 10);
-  EXPECT_EQ(rowText(console.screen(), 10, 8, 30), "Stored:  10 at 12:00:00");
+  EXPECT_EQ(rowText(console.screen(), 9, 8, 32), "Stored:    10 at 12:00:00");
   EXPECT_EQ(rowText(console.screen(), 18, 71, 73), "yes");
   EXPECT_EQ(summary, "kova4: the unit runs at offset 10 until power-off; stored in its EEPROM in "
                      "this run: 10.\n");
@@ -312,7 +312,7 @@ TEST_F(TrimLoopTest, HelpShowsTwoPagesAndRedraws) {
   int pauses = 0;
   for (const std::string& entry : console.log()) pauses += entry == "read Press ENTER to continue";
   EXPECT_EQ(pauses, 2);
-  EXPECT_EQ(rowText(console.screen(), 6, 8, 22), "Counts:  0     ");
+  EXPECT_EQ(rowText(console.screen(), 5, 8, 24), "Read back: 0     ");
   EXPECT_EQ(rowText(console.screen(), 2, 70, 74), "KOVA4");
 }
 
@@ -320,8 +320,8 @@ TEST_F(TrimLoopTest, AUnitThatGoesSilentIsShownAndNotClaimed) {
   unit.duringSet = [this] { unit.silent = true; };
   keys({kUp, test::kEsc});
   EXPECT_EQ(run(), TrimEnd::kQuit);
-  EXPECT_EQ(rowText(console.screen(), 6, 17, 25), "no answer");
-  EXPECT_EQ(rowText(console.screen(), 7, 17, 24), std::string(8, ' '));
+  EXPECT_EQ(rowText(console.screen(), 5, 19, 27), "no answer");
+  EXPECT_EQ(rowText(console.screen(), 6, 19, 26), std::string(8, ' '));
   EXPECT_EQ(rowText(console.screen(), 18, 58, 66), "no answer");
   EXPECT_NE(message().find("no reply to 2D 04 00 29"), std::string::npos);
   EXPECT_EQ(summary, "kova4: the unit's offset is not known (it stopped answering); nothing "

@@ -34,7 +34,7 @@ TEST_F(TrimScreenTest, FixedTextsAndBoxesStandWhereTheMapPutsThem) {
             "FEI FE-5680A 10 MHz Rubidium Standard: Offset Trim            KOVA4");
   EXPECT_EQ(rowText(model(), 5, 50, 64), "Unit on ttyUSB0");
   EXPECT_EQ(rowText(model(), 9, 50, 67), "Guard:    +-0.5 Hz");
-  EXPECT_EQ(rowText(model(), 6, 8, 16), "Counts:  ");
+  EXPECT_EQ(rowText(model(), 5, 8, 18), "Read back: ");
   EXPECT_EQ(rowText(model(), 12, 10, 21), "F1    = HELP");
   EXPECT_EQ(rowText(model(), 13, 10, 21), "ESC   = EXIT");
   // Borders in columns 8, 33 and 80 on rows 17-22.
@@ -55,13 +55,13 @@ TEST_F(TrimScreenTest, FixedTextsAndBoxesStandWhereTheMapPutsThem) {
 TEST_F(TrimScreenTest, FieldsAreBlankedCutAndLeaveTheCursorAtTheEntry) {
   screen.showFigures({"-1234567890", "B669FD2E", "-839506172.000", "-8395.0617200"});
   screen.showFigures({"5", "00000005", "+3.400", "+0.0000340"});
-  EXPECT_EQ(rowText(model(), 6, 17, 40), "5" + std::string(23, ' '));
-  EXPECT_EQ(model().cell(6, 17).attr, makeAttr(15, 0, false));
+  EXPECT_EQ(rowText(model(), 5, 19, 42), "5" + std::string(23, ' '));
+  EXPECT_EQ(model().cell(5, 19).attr, makeAttr(15, 0, false));
   screen.showEntry("=450ns/3600s", 3);
   EXPECT_EQ(model().cursorRow(), 18);
   EXPECT_EQ(model().cursorColumn(), 13);
   screen.showStored(std::string(40, 'x'));
-  EXPECT_EQ(rowText(model(), 10, 17, 49), std::string(31, 'x') + "..");
+  EXPECT_EQ(rowText(model(), 9, 19, 49), std::string(29, 'x') + "..");
   EXPECT_EQ(model().cursorColumn(), 13);
   screen.showRecord(std::vector<RecordLine>{{"12:00:01", "-2147483648", "-2147483648", "yes"}});
   EXPECT_EQ(rowText(model(), 18, 34, 80),

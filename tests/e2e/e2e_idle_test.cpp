@@ -54,10 +54,10 @@ TEST_F(Idle, TrimScreenAndItsSimulatedUnitSleep) {
   options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--binary", "--simulate"});
   options.directory = directory_.string();
   session_ = std::make_unique<PtySession>(std::move(options));
-  ASSERT_TRUE(session_->waitForText(6, 8, "Counts:  0 ")) << screen().dump();
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 0 ")) << screen().dump();
   EXPECT_EQ(switchesOverASecond(), 0);
   session_->type("\x1b[A");  // Up: a set and its read-back
-  ASSERT_TRUE(session_->waitForText(6, 8, "Counts:  10 ")) << screen().dump();
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 10 ")) << screen().dump();
   EXPECT_EQ(switchesOverASecond(), 0) << "quiet again after an exchange";
 }
 

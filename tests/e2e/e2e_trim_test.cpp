@@ -89,7 +89,7 @@ class Trim : public EndToEndFixture {
   }
 
   bool showsOffset(std::int32_t offset) {
-    return session_->waitForText(6, 8, "Counts:  " + std::to_string(offset) + " ");
+    return session_->waitForText(5, 8, "Read back: " + std::to_string(offset) + " ");
   }
   // Waits until `expected` bytes have come and no more follow.
   std::string wireAfter(std::size_t expected) {
@@ -111,9 +111,9 @@ class Trim : public EndToEndFixture {
 
 TEST_F(Trim, StartReadsTheOffsetAndShowsItsFigures) {
   startTrim(-1234);
-  EXPECT_TRUE(session_->waitForText(7, 8, "Hex:     FFFFFB2E"));
-  EXPECT_TRUE(session_->waitForText(8, 8, "ppt:     -839.120"));
-  EXPECT_TRUE(session_->waitForText(9, 8, "Hz:      -0.0083912"));
+  EXPECT_TRUE(session_->waitForText(6, 8, "Hex:       FFFFFB2E"));
+  EXPECT_TRUE(session_->waitForText(7, 8, "ppt:       -839.120"));
+  EXPECT_TRUE(session_->waitForText(8, 8, "Hz:        -0.0083912"));
   EXPECT_TRUE(session_->waitForText(5, 50, "Unit on COM1"));
   EXPECT_TRUE(session_->waitForText(8, 50, "At start: -1234"));
   EXPECT_EQ(wireAfter(4), kRead);
@@ -145,7 +145,7 @@ TEST_F(Trim, StepsAtEachSizeGoOutAsFrames) {
     EXPECT_EQ(wireAfter(expected.size()), expected);
     EXPECT_TRUE(showsOffset(step.offset)) << screen().dump();
   }
-  EXPECT_TRUE(session_->waitForText(11, 8, "Step:    1000 counts = 680.000 ppt"));
+  EXPECT_TRUE(session_->waitForText(10, 8, "Step:      1000 counts = 680.000 ppt"));
   quitWithoutStoring();
 }
 
@@ -244,7 +244,7 @@ TEST_F(Trim, F5StoresOnYesWithTheConfirmation) {
   session_->type(kF5);
   ASSERT_TRUE(session_->waitFor([&] { return screenHas("(Y/N)"); }));
   session_->type("y");
-  ASSERT_TRUE(session_->waitForText(10, 8, "Stored:  10 at ")) << screen().dump();
+  ASSERT_TRUE(session_->waitForText(9, 8, "Stored:    10 at ")) << screen().dump();
   EXPECT_EQ(unit->eeprom(), 10);
   EXPECT_EQ(unit->eepromWrites(), 1);
   // The unit held 10 already: it is moved to 11 first, so that taking the
@@ -331,7 +331,7 @@ TEST_F(Trim, AUnitThatGoesSilentIsShownAsNoAnswer) {
       },
       8000))
       << message();
-  EXPECT_TRUE(session_->waitForText(6, 8, "Counts:  no answer"));
+  EXPECT_TRUE(session_->waitForText(5, 8, "Read back: no answer"));
   session_->type("\x1b");  // not known: nothing to ask
   const int status = session_->waitExit();
   ASSERT_TRUE(WIFEXITED(status));
@@ -408,7 +408,7 @@ TEST_F(Trim, SimulatedUnitTakesTheSessionAndListsItsFrames) {
   session_->type(kF5);
   ASSERT_TRUE(session_->waitFor([&] { return screenHas("(Y/N)"); }));
   session_->type("y");
-  ASSERT_TRUE(session_->waitForText(10, 8, "Stored:  10 at ")) << screen().dump();
+  ASSERT_TRUE(session_->waitForText(9, 8, "Stored:    10 at ")) << screen().dump();
   session_->type("\x1b");
   const int status = session_->waitExit();
   ASSERT_TRUE(WIFEXITED(status));
