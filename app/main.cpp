@@ -113,6 +113,7 @@ struct ScreenRun {
   int endSignal = 0;  // the signal that asked for the end, 0 for none
   std::optional<kova::ErrorCode> portFailure;
   std::optional<kova::ConsoleRefusal> consoleRefused;  // the system console, refused
+  std::optional<kova::DeviceRefusal> deviceRefused;    // no terminal port, refused
   kova::Settings settings;
 };
 
@@ -145,6 +146,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     }
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
+    run.deviceRefused = link.deviceRefused();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -207,7 +209,8 @@ int runOnPort(const kova::Options& options) {
   if (!run) return 1;
   if (run->portFailure) {
     // After the report and the key prompt: what the port meant on this machine.
-    const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused};
+    const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused,
+                                    run->deviceRefused};
     writeStderr(
         kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
   }

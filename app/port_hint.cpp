@@ -54,16 +54,19 @@ std::string badFileName(const PortRequest& request, const std::vector<PortDescri
          machinePorts(ports) + std::string(kLook);
 }
 
-// "COM1 (/dev/ttyS0)" for a COM port, the --port device as given.
-std::string consolePort(const PortRequest& request) {
+// "COM1 (/dev/ttyS0)" for a COM port that is `device`, the --port device as given.
+std::string askedPort(const PortRequest& request, const std::string& device) {
   if (request.device) return *request.device;
   const int number = comNumberOf(request.portText);
-  const std::string& device = request.consoleRefused->device;
   return number == 0 ? device : com(number) + " (" + device + ")";
 }
 
 std::string deviceUnavailable(const PortRequest& request,
                               const std::vector<PortDescription>& ports) {
+  if (const std::optional<DeviceRefusal>& refused = request.deviceRefused) {
+    return "kova4: " + askedPort(request, refused->device) + ": " + refused->reason +
+           "; it was not opened, and this machine has " + machinePorts(ports) + std::string(kLook);
+  }
   if (request.device) {
     return "kova4: " + *request.device +
            " could not be opened as a serial port; this machine has " + machinePorts(ports) +
@@ -106,8 +109,8 @@ std::string systemConsoleDetail(std::string_view port, std::string_view tty) {
          "on a Raspberry Pi with raspi-config (Interface Options, Serial Port: no login shell "
          "over serial) or by removing console=serial0,115200 from cmdline.txt; elsewhere by "
          "removing console=" +
-         name + " from the kernel command line and running systemctl disable serial-getty@" +
-         name + "; then restart the machine.";
+         name + " from the kernel command line and running systemctl disable serial-getty@" + name +
+         "; then restart the machine.";
 }
 
 std::string portStopHint(ErrorCode code, const PortRequest& request,
@@ -119,7 +122,9 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       break;
     case ErrorCode::kDeviceUnavailable:
       if (request.consoleRefused) {
-        return "kova4: " + systemConsoleDetail(consolePort(request), request.consoleRefused->tty) +
+        return "kova4: " +
+               systemConsoleDetail(askedPort(request, request.consoleRefused->device),
+                                   request.consoleRefused->tty) +
                "\n";
       }
       line = deviceUnavailable(request, ports);

@@ -20,6 +20,7 @@ struct PortRequest {
   std::string portText;               // line 1 of the setup file: COM1 or COM2
   std::optional<std::string> device;  // --port DEVICE, which the port text then does not name
   std::optional<ConsoleRefusal> consoleRefused = {};  // when the system console was refused
+  std::optional<DeviceRefusal> deviceRefused = {};    // when it was no terminal port
 };
 
 // Why a port the kernel's console is on was refused, and how to free it, as
@@ -28,7 +29,8 @@ struct PortRequest {
 std::string systemConsoleDetail(std::string_view port, std::string_view tty);
 
 // The hint for "Bad file name", "Device unavailable" (the system console's
-// note when that was the reason) and "Permission denied" at the port's open, one line with its line
+// note, or why the device is no port, when that was the reason) and
+// "Permission denied" at the port's open, one line with its line
 // end; "" for any other stop. `ports` is the machine's port table, `user` the name to add to the
 // dialout group.
 std::string portStopHint(ErrorCode code, const PortRequest& request,

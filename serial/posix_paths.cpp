@@ -24,21 +24,28 @@ struct DirectoryCloser {
 
 }  // namespace
 
-std::string firstLine(const std::string& file) {
+std::string smallFileText(const std::string& file, std::size_t limit) {
   // O_NONBLOCK: should a path lead to a FIFO, the open does not wait for a writer.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return "";
   struct stat info {};
   std::string text;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    // /proc and sysfs files tell no size: read until the end or the limit.
     char buffer[kAttributeBytes];
-    ssize_t got;
-    do {
-      got = ::read(fd, buffer, sizeof buffer);
-    } while (got < 0 && errno == EINTR);
-    if (got > 0) text.assign(buffer, static_cast<std::size_t>(got));
+    while (text.size() < limit) {
+      const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
   }
   ::close(fd);
+  return text;
+}
+
+std::string firstLine(const std::string& file) {
+  std::string text = smallFileText(file, kAttributeBytes);
   text.erase(std::min(text.find('\n'), text.size()));
   while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;

@@ -4,12 +4,17 @@
 // directory listings, links, resolved paths), through POSIX calls. None of
 // them opens a device: only regular sysfs files are read.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kova {
+
+// The bytes of a small regular file such as /proc/devices, at most `limit`
+// of them; "" when it cannot be read.
+std::string smallFileText(const std::string& file, std::size_t limit);
 
 // The first line of a small file such as a sysfs attribute, without its line
 // end and trailing blanks; "" when it cannot be read.

@@ -47,6 +47,16 @@ TEST(PortStopHint, EachPortStopOnEachMachine) {
        &kOne,
        "kova4: /dev/serial/by-id/usb-x could not be opened as a serial port; this machine has "
        "only COM1 (/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceUnavailable,
+       {"1", std::string("/dev/null"), {}, DeviceRefusal{"/dev/null", "not a terminal device"}},
+       &kOne,
+       "kova4: /dev/null: not a terminal device; it was not opened, and this machine has only "
+       "COM1 (/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceUnavailable,
+       {"2", {}, {}, DeviceRefusal{"/dev/ttyS9", "a FIFO, not a serial port"}},
+       &kNone,
+       "kova4: COM2 (/dev/ttyS9): a FIFO, not a serial port; it was not opened, and this machine "
+       "has no serial port (kova4 --list-ports lists the ports).\n"},
       {ErrorCode::kPermissionDenied,
        {"1", {}},
        &kOne,
