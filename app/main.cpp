@@ -220,7 +220,7 @@ int runOnPort(const kova::Options& options) {
 // The trim screen of the binary units, on the controlling terminal: against
 // the unit on the port, or with --simulate against one simulated here.
 int runTrim(const kova::Options& options) {
-  if (!trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  if (!kova::trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
   kova::SimulatedBinaryUnit simulated(0);
   std::optional<kova::SimulatedLine> line;
   if (options.simulate) {

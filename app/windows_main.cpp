@@ -24,6 +24,7 @@
 #include "app/simulated_binary_unit.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
+#include "app/trim_run.h"
 #include "app/windows_standard_streams.h"
 #include "console/termination.h"
 #include "console/text_console.h"
@@ -172,7 +173,7 @@ int runOnPort(const kova::Options& options) {
 // The trim screen of the binary units on the process's console: against the
 // unit on the COM port, or with --simulate against one simulated here.
 int runTrim(const kova::Options& options) {
-  if (!trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  if (!kova::trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
   kova::SimulatedBinaryUnit simulated(0);
   std::optional<kova::SimulatedLine> line;
   if (options.simulate) {
