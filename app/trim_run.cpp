@@ -3,18 +3,17 @@
 #include <ctime>
 #include <optional>
 
-#include "app/binary_offset.h"
-#include "app/link_trim_unit.h"
 #include "app/port_device.h"
-#include "app/script_modes.h"
-#include "app/script_steps.h"
-#include "app/trim_loop.h"
 #include "console/termination.h"
 #include "console/text_console.h"
-#include "controller/setup_port.h"
-#include "controller/stream_slot.h"
+#include "controller/link_trim_unit.h"
+#include "controller/trim_loop.h"
+#include "script/binary_modes.h"
+#include "script/script_modes.h"
+#include "script/script_steps.h"
 #include "serial/serial_link.h"
 #include "stop/fatal_stop.h"
+#include "unit/binary_offset.h"
 
 namespace kova {
 namespace {
@@ -29,7 +28,6 @@ std::string clockText() {
   if (local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
   return text;
 }
-
 
 }  // namespace
 
@@ -49,39 +47,39 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
   TextConsole console(terminal, environment.colours);
   SerialLink link(environment.table, [&console] { console.checkBreak(); });
 
-  // The port: the simulated line, --port, or line 1 of the setup file.
-  const auto openPort = [&](std::string& name) -> std::optional<std::string> {
-    std::string portText;
+  // The port: the simulated line, --port, or line 1 of the setup file,
+  // opened as the script modes open it.
+  const ScriptEnvironment portEnvironment{environment.table,
+                                          ".",
+                                          [&console] { console.checkBreak(); },
+                                          {},
+                                          {},
+                                          systemSerialPlatform(),
+                                          {},
+                                          environment.portHint};
+  const auto openPort = [&](LinkTrimUnit::PortNames& names) -> std::optional<std::string> {
     try {
       if (!environment.simulatedDevice.empty()) {
-        name = kSimulatedName;
+        names = {std::string(kSimulatedName), std::string(kSimulatedName)};
         link.openDevice(environment.simulatedDevice);
         return std::nullopt;
       }
-      Settings settings;
-      if (options.port) {
-        name = portDeviceAt(*options.port).shownName;
-      } else {
-        StreamSlot slot;
-        const auto check = [&console] { console.checkBreak(); };
-        settings.portText = options.setup ? readSetupPortAt(slot, *options.setup, check)
-                                          : readSetupPort(slot, ".", check);
-        slot.close();
-        portText = settings.portText;
-        name = "COM" + portText;
-      }
-      openScriptPort(link, options, settings);
+      names.message = openBinaryPort(link, options, portEnvironment);
+      // The screen names a COM port without its device, a --port device as row 5 does.
+      names.shown = options.port ? portDeviceAt(*options.port).shownName
+                                 : names.message.substr(0, names.message.find(" ("));
       return std::nullopt;
+    } catch (const PortOpenStop& refused) {
+      return stopMessage(refused.stop) + refused.hint;
     } catch (const FatalStop& stop) {
       if (stop.isBreak()) throw;
-      std::string text = stopMessage(stop);
-      if (environment.portHint) text += environment.portHint(stop.code(), portText);
-      return text;
+      return stopMessage(stop);
     }
   };
 
   LinkTrimUnit unit(link, openPort, kReplyTime);
-  TrimLoop loop(console, unit, TrimSetup{scale, options.force, environment.promptAllowed, clockText});
+  TrimLoop loop(console, unit,
+                TrimSetup{scale, options.force, environment.promptAllowed, clockText});
   try {
     const TrimEnd end = loop.run();
     result.exitCode = end == TrimEnd::kQuit ? kExitDone : kExitStop;

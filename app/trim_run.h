@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
 #include "console/renderer.h"
 #include "console/terminal_port.h"
+#include "script/options.h"
+#include "serial/port_hint.h"
 #include "serial/port_table.h"
 #include "stop/error_code.h"
 
@@ -22,9 +23,9 @@ struct TrimRunEnvironment {
   ColourMode colours = ColourMode::kPalette;
   // Standard input and output are the terminal: a failure at start waits for a key.
   bool promptAllowed = true;
-  // The lines after a port stop that say what the port is here; `portText`
-  // is line 1 of the setup file (empty with --port).
-  std::function<std::string(ErrorCode code, std::string_view portText)> portHint;
+  // The line after a port stop that says what the port is here (as the
+  // script modes have it); unset or "": none.
+  std::function<std::string(ErrorCode, const PortRequest&)> portHint;
   // The simulated unit's line; empty: the port of the options.
   std::string simulatedDevice;
 };

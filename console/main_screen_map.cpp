@@ -2,7 +2,9 @@
 
 namespace kova::screen_map {
 
-std::string boxRowText(const BoxRow& boxRow) { return boxRowText(boxRow, kBoxInteriorWidths); }
+std::string boxRowText(const BoxRow& boxRow) {
+  return boxRowText(boxRow, kBoxInteriorWidths);
+}
 
 std::string boxRowText(const BoxRow& boxRow, std::span<const int> interiorWidths) {
   std::string text(1, static_cast<char>(boxRow.left));

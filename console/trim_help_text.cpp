@@ -76,6 +76,8 @@ constexpr std::span<const HelpStep> kPages[] = {kPage1, kPage2};
 
 }  // namespace
 
-std::span<const std::span<const help_text::HelpStep>> pages() { return kPages; }
+std::span<const std::span<const help_text::HelpStep>> pages() {
+  return kPages;
+}
 
 }  // namespace kova::trim_help_text

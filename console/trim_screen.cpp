@@ -65,8 +65,7 @@ void TrimScreen::drawScreen(const TrimUnitBlock& unit) {
     writeAt(item.at.row, item.at.column, map::kLegendColour, item.text);
   }
 
-  writeAt(map::kBoxHeader.at.row, map::kBoxHeader.at.column, map::kBoxColour,
-          map::kBoxHeader.text);
+  writeAt(map::kBoxHeader.at.row, map::kBoxHeader.at.column, map::kBoxColour, map::kBoxHeader.text);
   writeAt(map::kTopBorder.row, map::kBoxColumn, map::kBoxColour, map::boxRowText(map::kTopBorder));
   for (int row = map::kFirstRecordRow; row < map::kFirstRecordRow + map::kRecordRows; ++row) {
     writeAt(row, map::kBoxColumn, map::kBoxColour, map::boxRowText(map::kMiddleRow));
@@ -120,7 +119,8 @@ void TrimScreen::showRecord(std::span<const RecordLine> lines) {
     int width;
   };
   constexpr Column kTime{map::kRecordTimeColumn, map::kRecordAskedColumn - map::kRecordTimeColumn};
-  constexpr Column kAsked{map::kRecordAskedColumn, map::kRecordReadColumn - map::kRecordAskedColumn};
+  constexpr Column kAsked{map::kRecordAskedColumn,
+                          map::kRecordReadColumn - map::kRecordAskedColumn};
   constexpr Column kRead{map::kRecordReadColumn, map::kRecordStoredColumn - map::kRecordReadColumn};
   constexpr Column kStored{map::kRecordStoredColumn,
                            map::kRecordEndColumn + 1 - map::kRecordStoredColumn};

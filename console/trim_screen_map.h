@@ -66,8 +66,7 @@ inline constexpr MapText kLegend[] = {
 inline constexpr int kBoxColour = 7;
 inline constexpr int kBoxColumn = 8;
 inline constexpr MapText kBoxHeader{
-    {16, kBoxColumn},
-    "  ENTRY                    TIME      ASKED        READ BACK    STORED"};
+    {16, kBoxColumn}, "  ENTRY                    TIME      ASKED        READ BACK    STORED"};
 inline constexpr BoxRow kTopBorder{17, 218, 196, 194, 191};
 inline constexpr BoxRow kMiddleRow{0, 179, ' ', 179, 179};  // rows kFirstRecordRow..
 inline constexpr BoxRow kBottomBorder{22, 192, 196, 193, 217};
@@ -95,7 +94,7 @@ inline constexpr int kRecordEndColumn = 79;  // the last column of the record bo
 inline constexpr int kNoteColour = 15;
 inline constexpr int kQuestionColour = 14;
 inline constexpr Place kMessageAt{23, 8};
-inline constexpr int kMessageRows = 3;  // rows 23-25
+inline constexpr int kMessageRows = 3;              // rows 23-25
 inline constexpr int kMessageWidth = kColumns - 8;  // columns 8-79
 
 // `text` in at most `width` characters: as it is, or cut to its first

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/command_line.h"
 
 namespace kova {
 namespace {
@@ -52,10 +52,14 @@ TEST(BinaryOptions, ModesAndValues) {
   EXPECT_FALSE(parse({"--status"}).options->binary) << "nothing changes without --binary";
 }
 
+// Where --save goes, after the mode it was wrongly given with.
+const std::string kSaveGoes =
+    "it goes with --send, --binary --offset, --binary alone or --binary --calibrate --apply";
+
 TEST(BinaryOptions, CombinationsRefused) {
   struct Case {
     std::initializer_list<const char*> args;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
@@ -63,11 +67,12 @@ TEST(BinaryOptions, CombinationsRefused) {
        "--binary goes with --status, --offset, --save or --calibrate, or alone"},
       {{"--binary", "--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
       {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
-      {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
+      {{"--binary", "--status", "--save"},
+       "--save does not go with --binary --status: " + kSaveGoes},
       {{"--offset", "1"}, "--offset goes with --binary"},
       {{"--binary", "--status", "--offset", "1"},
        "option '--offset' cannot go with the one before it"},
-      {{"--probe", "--save"}, "--save goes with --send"},
+      {{"--probe", "--save"}, "--save does not go with --probe: " + kSaveGoes},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--force", "--binary", "--status"}, "--force goes with --offset, --calibrate or --binary alone"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
@@ -75,6 +80,8 @@ TEST(BinaryOptions, CombinationsRefused) {
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
       {{"--binary=1", "--status"}, "option '--binary' takes no value"},
       {{"--probe", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
+      {{"--status", "--save"}, "--save does not go with --status: " + kSaveGoes},
+      {{"--list-ports", "--save"}, "--save does not go with --list-ports: " + kSaveGoes},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

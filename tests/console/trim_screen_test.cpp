@@ -38,7 +38,8 @@ TEST_F(TrimScreenTest, FixedTextsAndBoxesStandWhereTheMapPutsThem) {
   EXPECT_EQ(rowText(model(), 12, 10, 21), "F1    = HELP");
   EXPECT_EQ(rowText(model(), 13, 10, 21), "ESC   = EXIT");
   // Borders in columns 8, 33 and 80 on rows 17-22.
-  const std::string top = "\xDA" + std::string(24, '\xC4') + "\xC2" + std::string(46, '\xC4') + "\xBF";
+  const std::string top =
+      "\xDA" + std::string(24, '\xC4') + "\xC2" + std::string(46, '\xC4') + "\xBF";
   EXPECT_EQ(rowText(model(), 17, 8, 80), top);
   for (int row = 18; row <= 21; ++row) {
     EXPECT_EQ(rowText(model(), row, 8, 8), "\xB3");
@@ -64,8 +65,7 @@ TEST_F(TrimScreenTest, FieldsAreBlankedCutAndLeaveTheCursorAtTheEntry) {
   EXPECT_EQ(rowText(model(), 9, 19, 49), std::string(29, 'x') + "..");
   EXPECT_EQ(model().cursorColumn(), 13);
   screen.showRecord(std::vector<RecordLine>{{"12:00:01", "-2147483648", "-2147483648", "yes"}});
-  EXPECT_EQ(rowText(model(), 18, 34, 80),
-            " 12:00:01  -2147483648  -2147483648  yes      \xB3");
+  EXPECT_EQ(rowText(model(), 18, 34, 80), " 12:00:01  -2147483648  -2147483648  yes      \xB3");
 }
 
 TEST_F(TrimScreenTest, MessagesWrapOverThreeRowsInTheirColours) {

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRead("\x2D\x04\x00\x29", 4);
+// The port as the messages name it.
+const std::string kPort = std::string("COM1 (") + KOVA_E2E_ROOT + "/dev/ttyUSB0)";
 constexpr const char* kUp = "\x1b[A";
 constexpr const char* kDown = "\x1b[B";
 constexpr const char* kPgUp = "\x1b[5~";
@@ -42,7 +44,9 @@ std::string frame(std::uint8_t command, std::int32_t offset) {
   bytes += static_cast<char>(bytes[0] ^ 0x09);
   return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
 }
-std::string set(std::int32_t offset) { return frame(0x2E, offset) + kRead; }
+std::string set(std::int32_t offset) {
+  return frame(0x2E, offset) + kRead;
+}
 
 bool sameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
@@ -156,8 +160,7 @@ TEST_F(Trim, AFloodOfUpGivesAFewMergedFrames) {
   std::string flood;
   for (int i = 0; i < 300; ++i) flood += kUp;
   session_->type(flood);
-  ASSERT_TRUE(session_->waitFor([&] { return unit->offset() == 3000; }, 20000))
-      << unit->offset();
+  ASSERT_TRUE(session_->waitFor([&] { return unit->offset() == 3000; }, 20000)) << unit->offset();
   EXPECT_TRUE(showsOffset(3000));
   const std::string wire = wireAfter(unit->wire().size());
   const std::size_t frames = (wire.size() - kRead.size()) / set(0).size();
@@ -172,8 +175,8 @@ TEST_F(Trim, TypedValuesInEachUnit) {
     std::string text;
     std::int32_t offset;
   };
-  const Typed values[] = {{"-190", -190}, {"1.5mHz", 221}, {"-0.2ppb", -294}, {"3ppt", 4},
-                          {"0.001Hz", 147}};
+  const Typed values[] = {
+      {"-190", -190}, {"1.5mHz", 221}, {"-0.2ppb", -294}, {"3ppt", 4}, {"0.001Hz", 147}};
   std::string expected = kRead;
   for (const Typed& value : values) {
     SCOPED_TRACE(value.text);
@@ -192,10 +195,12 @@ TEST_F(Trim, BadTextAndValuesBeyondTheGuardSendNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"1Hz", "'1Hz': 147059 counts are 1.0000012 Hz at 10000000 Hz, beyond +-0.5 Hz (--force "
-              "allows it); nothing sent."},
-      {"12x", "'12x': a count is whole digits; other values take Hz, mHz, ppb or ppt; nothing "
-              "sent."},
+      {"1Hz",
+       "'1Hz': 147059 counts are 1.0000012 Hz at 10000000 Hz, beyond +-0.5 Hz (--force "
+       "allows it); nothing sent."},
+      {"12x",
+       "'12x': a count is whole digits; other values take Hz, mHz, ppb or ppt; nothing "
+       "sent."},
       {"=10MHz!", "'10MHz!' "},
   };
   for (const Case& c : cases) {
@@ -280,8 +285,9 @@ TEST_F(Trim, QuitAsksWhenTheOffsetDiffersFromTheStoredOne) {
     session_->type(kDown);
     EXPECT_TRUE(showsOffset(-340));
     session_->type("\x1b");
-    ASSERT_TRUE(messageHas("The unit runs at -340 until power-off; at start it held -330. "
-                           "Store now? (Y/N, ESC to stay)"))
+    ASSERT_TRUE(
+        messageHas("The unit runs at -340 until power-off; at start it held -330. "
+                   "Store now? (Y/N, ESC to stay)"))
         << message();
     session_->type(c.answers);
     if (c.answers == "\x1b") {
@@ -326,8 +332,9 @@ TEST_F(Trim, AUnitThatGoesSilentIsShownAsNoAnswer) {
   EXPECT_TRUE(session_->waitFor(
       [&] {
         return message() ==
-               "offset -320 sent to COM1: 2E 09 00 27 FF FF FE C0 3E, and set? no reply to the "
-               "read-back (2D 04 00 29) within 2 s";
+               "offset -320 sent to " + kPort +
+                   ": 2E 09 00 27 FF FF FE C0 3E, and set? no reply to the read-back (2D 04 00 29) "
+                   "within 2 s";
       },
       8000))
       << message();
@@ -346,10 +353,10 @@ TEST_F(Trim, NoAnswerAtStartStopsWithStatusThree) {
   options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--binary"});
   options.directory = directory_.string();
   session_ = std::make_unique<PtySession>(std::move(options));
-  ASSERT_TRUE(session_->waitFor([&] { return screenHas("no reply to 2D 04 00 29 within 2 s"); },
-                                8000))
-      << screen().dump();
-  EXPECT_TRUE(screenHas(kKeyPrompt));
+  ASSERT_TRUE(session_->waitFor(
+      [&] { return message() == kPort + ": no reply to 2D 04 00 29 within 2 s " + kKeyPrompt; },
+      8000))
+      << message();
   session_->type("x");
   const int status = session_->waitExit();
   ASSERT_TRUE(WIFEXITED(status));
