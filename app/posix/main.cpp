@@ -18,6 +18,7 @@
 #include "app/port_device.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_journal.h"
 #include "app/script_dispatch.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
@@ -90,7 +91,7 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{
+  kova::ScriptEnvironment environment{
       portTable(),
       ".",
       kova::checkScriptSignals,
@@ -105,7 +106,7 @@ int runScript(const kova::Options& options) {
       },
       closed.out};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);
@@ -133,10 +134,12 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the terminal is back
   {
     kova::TextConsole console(*terminal,
                               kova::colourModeFor(std::getenv("COLORTERM"), options.palette));
     kova::SerialLink link(portTable(), [&console] { console.checkBreak(); });
+    kova::ScreenJournal journal(options, portTable(), link, environment);
 
     // Redirected means to a file or to any device but this terminal.
     environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
@@ -150,6 +153,8 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     } catch (const kova::TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
     run.deviceRefused = link.deviceRefused();
@@ -161,6 +166,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     console.release();
   }
   terminal->release();
+  if (!warning.empty()) writeStderr(warning);
   return run;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_journal.h"
 #include "app/script_dispatch.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
@@ -72,12 +73,12 @@ int runScript(const kova::Options& options) {
   const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
   const auto writeOutWhole = [](std::string_view text) { return kova::writeStandardOutput(text); };
-  const kova::ScriptEnvironment environment{
+  kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
       writeOutWhole,     portHint,    closed.out};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }
@@ -95,7 +96,8 @@ struct ScreenRun {
 };
 
 // The full-screen program on the process's console; nothing when there is none.
-std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
+std::optional<ScreenRun> runScreen(const kova::Options& options,
+                                   kova::ControllerEnvironment environment) {
   auto terminal = kova::WindowsTerminal::openConsole();
   if (!terminal) {
     writeStderr(
@@ -104,10 +106,12 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the console is back
   {
     // The console's own sixteen colours.
     kova::TextConsole console(*terminal, kova::ColourMode::kPalette);
     kova::SerialLink link(kova::PortTable{}, [&console] { console.checkBreak(); });
+    kova::ScreenJournal journal(options, kova::PortTable{}, link, environment);
 
     // Redirected means to a file, a pipe or any device but the console.
     environment.reportToConsole = kova::WindowsTerminal::isConsole(STD_OUTPUT_HANDLE);
@@ -121,6 +125,8 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
     } catch (const kova::TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.settings = controller.settings();
     try {
@@ -130,6 +136,7 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
     console.release();
   }
   terminal->release();
+  if (!warning.empty()) writeStderr(warning);
   return run;
 }
 
@@ -153,7 +160,7 @@ int runSimulated(const kova::Options& options) {
   const bool example = !options.setup && !kova::SetupFile::presentIn(environment.setupDirectory);
   if (example) environment.setupBytes = std::string(kova::kExampleSetupBytes);
 
-  const std::optional<ScreenRun> run = runScreen(environment);
+  const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   line->stop();
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
@@ -169,7 +176,7 @@ int runOnPort(const kova::Options& options) {
   environment.setupFile = options.setup;
   if (options.port) environment.portDevice = kova::PortDevice{*options.port, *options.port};
 
-  const std::optional<ScreenRun> run = runScreen(environment);
+  const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   if (run->portFailure) {
     writeStderr(
