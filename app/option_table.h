@@ -200,16 +200,10 @@ inline constexpr std::array kOptionGroups{
 // Which options exclude which, as parseOptions decides it; shown after the
 // options, one sentence a row.
 inline constexpr auto kOptionRules = std::to_array<std::string_view>({
-<<<<<<< HEAD
-    "--help, --version, --list-ports, --send, --status, --offset, --probe and --calibrate "
-    "exclude each other.",
-    "--simulate goes with the full-screen program or --binary alone: not with --port nor with "
-    "a script mode.",
-=======
     "--help, --version, --list-ports, --send, --status, --offset, --probe, --calibrate and "
     "--history exclude each other.",
-    "--simulate goes with the full-screen program only: not with --port nor with a script mode.",
->>>>>>> main
+    "--simulate goes with the full-screen program or --binary alone: not with --port nor with "
+    "a script mode.",
     "--save goes with --send or --binary, --binary with --status, --offset, --save or "
     "--calibrate or alone, and --offset only with --binary.",
     "--scale and --nominal go with --binary or --probe, --force only with --offset, "

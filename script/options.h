@@ -21,11 +21,8 @@ enum class Mode {
   kStore,      // --binary --save: the offset the unit holds, stored
   kProbe,      // --probe
   kCalibrate,  // --calibrate MEASURED, with or without --binary
-<<<<<<< HEAD
-  kTrim,       // --binary alone: the trim screen of the binary units
-=======
   kHistory,    // --history: the journal printed
->>>>>>> main
+  kTrim,       // --binary alone: the trim screen of the binary units
 };
 
 struct Options {
