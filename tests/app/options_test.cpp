@@ -96,8 +96,8 @@ TEST(Options, TheJournalsOptions) {
       {{"--history", "--save"},
        "--save does not go with --history: it goes with --send, --binary --offset, --binary alone "
        "or --binary --calibrate --apply"},
-      {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--history", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
+      {{"--history", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
