@@ -8,8 +8,8 @@
 
 #include "app/command_line.h"
 #include "app/port_device.h"
-#include "app/port_list_text.h"
-#include "app/script_dispatch.h"
+#include "serial/port_list_text.h"
+#include "script/script_dispatch.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
 #include "console/termination.h"

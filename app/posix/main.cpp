@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "app/terminal_colours.h"
+#include "console/terminal_colours.h"
 #include "console/posix/terminal.h"
 #include "stop/write_all.h"
 

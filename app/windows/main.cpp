@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/windows/standard_streams.h"
+#include "stop/windows/standard_streams.h"
 #include "console/windows/terminal.h"
 #include "stop/windows/utf8_text.h"
 
