@@ -4,20 +4,23 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/port_device.h"
-#include "serial/port_list_text.h"
-#include "script/script_dispatch.h"
+#include "app/screen_journal.h"
+#include "app/screen_stop_line.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/controller.h"
 #include "script/closed_output.h"
+#include "script/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
+#include "serial/port_list_text.h"
 #include "serial/simulated_line.h"
 #include "unit/setup_file.h"
 
@@ -33,13 +36,17 @@ constexpr std::string_view kSimulatedPortName = "simulator";
 int runScript(const Options& options, const Platform& platform) {
   const ClosedDescriptors closed = fillStandardDescriptors();
   installScriptSignals();
-  const ScriptEnvironment environment{platform.portTable(),   ".",
-                                      checkScriptSignals,     platform.writeOut,
-                                      platform.writeErr,      systemSerialPlatform(),
-                                      platform.writeOutWhole, platform.portHint,
-                                      closed.out};
+  ScriptEnvironment environment{platform.portTable(),
+                                ".",
+                                checkScriptSignals,
+                                platform.writeOut,
+                                platform.writeErr,
+                                systemSerialPlatform(),
+                                platform.writeOutWhole,
+                                platform.portHint,
+                                closed.out};
   try {
-    return runScriptMode(options, environment);
+    return runScriptMode(options, std::move(environment));
   } catch (const TerminationRequest& request) {
     return platform.endBySignal(request.signal);
   }
@@ -52,6 +59,7 @@ struct ScreenRun {
   std::optional<ErrorCode> portFailure;
   std::optional<ConsoleRefusal> consoleRefused;  // the system console, refused
   std::optional<DeviceRefusal> deviceRefused;    // no terminal port, refused
+  std::optional<FatalStop> stop;                 // the stop that ended it
   Settings settings;
 };
 
@@ -65,9 +73,11 @@ std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the terminal is back
   {
     TextConsole console(*terminal.port, terminal.colours);
     SerialLink link(platform.portTable(), [&console] { console.checkBreak(); });
+    ScreenJournal journal(options, platform.portTable(), link, environment);
     environment.reportToConsole = terminal.reportToConsole;
     environment.promptAllowed = terminal.promptAllowed;
     environment.writeStdout = platform.writeOut;
@@ -78,9 +88,12 @@ std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment
     } catch (const TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
     run.deviceRefused = link.deviceRefused();
+    run.stop = controller.endingStop();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -89,6 +102,7 @@ std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment
     console.release();
   }
   terminal.port->release();
+  if (!warning.empty()) platform.writeErr(warning);
   return run;
 }
 
@@ -122,6 +136,9 @@ int runSimulated(const Options& options, const Platform& platform) {
   if (run->endSignal != 0 && belowScreen) return endBy(*run, platform);
   // The list goes under the screen the program leaves, not over it.
   if (belowScreen) platform.writeOut(Renderer::belowScreenSequence());
+  if (run->stop) {
+    platform.writeErr(screenStopLine(*run->stop, false, [](ErrorCode) { return ""; }));
+  }
   platform.writeOut(simulationReport(line->received(), run->settings.wordsPerHz, example));
   if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
     platform.writeOut("kova4: " + std::to_string(dropped) +
@@ -137,11 +154,14 @@ int runOnPort(const Options& options, const Platform& platform) {
 
   const std::optional<ScreenRun> run = runScreen(options, environment, platform);
   if (!run) return 1;
-  if (run->portFailure) {
-    // After the report and the key prompt: what the port meant on this machine.
+  if (run->stop) {
+    // After the report and the key prompt: what the port meant on this
+    // machine, or which file and why.
     const PortRequest request{run->settings.portText, options.port, run->consoleRefused,
                               run->deviceRefused};
-    platform.writeErr(platform.portHint(*run->portFailure, request));
+    platform.writeErr(screenStopLine(*run->stop, run->portFailure.has_value(), [&](ErrorCode code) {
+      return platform.portHint(code, request);
+    }));
   }
   return endBy(*run, platform);
 }
@@ -189,6 +209,7 @@ int runProgram(std::span<const char* const> args, const Platform& platform) {
     case Mode::kStore:
     case Mode::kProbe:
     case Mode::kCalibrate:
+    case Mode::kHistory:
       return runScript(options, platform);
   }
   return kExitUsage;  // not reached: every mode returns above

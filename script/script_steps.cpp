@@ -68,6 +68,7 @@ Settings readScriptSettings(const Options& options, const std::string& directory
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
                     const ScriptEnvironment& environment) {
   link.setStallLimit(kStallTime);
+  link.setObserver(environment.journal);  // every exchange on it goes into the journal
   try {
     if (options.port) {
       link.openDevice(*options.port);
@@ -89,7 +90,9 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
     }
     const std::string hint =
         environment.portHint
-            ? environment.portHint(stop.code(), PortRequest{settings.portText, options.port})
+            ? environment.portHint(
+                  stop.code(),
+                  PortRequest{settings.portText, options.port, {}, link.deviceRefused(), true})
             : std::string();
     if (hint.empty()) throw detailed;
     throw PortOpenStop{detailed, withoutControls(hint)};

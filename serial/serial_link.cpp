@@ -4,10 +4,10 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "serial/held_port.h"
+#include "serial/link_observer.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"
 #include "serial/serial_platform.h"
@@ -57,16 +57,22 @@ struct SerialLink::State {
   std::unique_ptr<HeldPort> port;  // null while the link is closed
   Queues queues;
   bool sentSinceOpen = false;
+  std::chrono::steady_clock::time_point lastWrite{};  // when a send last handed bytes over
   std::optional<ConsoleRefusal> consoleRefused = {};
   std::optional<DeviceRefusal> deviceRefused = {};
   std::optional<std::chrono::milliseconds> stallLimit;
+  ErrorCode stallCode = ErrorCode::kDeviceUnavailable;
   bool brokenOff = false;  // a stop broke off a send under a stall limit: discard at close
+  LinkObserver* observer = nullptr;
 
-  SendWatch watch() const { return SendWatch{port->path(), stallLimit}; }
+  SendWatch watch() const { return SendWatch{port->path(), stallLimit, stallCode}; }
   // Runs a send or a wait; a stop it raises under a stall limit (a stall, a
-  // device gone) marks the output for discarding.
+  // device gone; not a break) marks the output for discarding.
   template <typename Step>
   void watched(Step&& step);
+  // Runs a send, a wait or a read; a stop it raises is told to the observer.
+  template <typename Step>
+  auto observed(Step&& step) -> decltype(step());
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
@@ -89,8 +95,18 @@ template <typename Step>
 void SerialLink::State::watched(Step&& step) {
   try {
     step();
-  } catch (const FatalStop&) {
-    brokenOff = stallLimit.has_value();
+  } catch (const FatalStop& stop) {
+    brokenOff = stallLimit.has_value() && !stop.isBreak();
+    throw;
+  }
+}
+
+template <typename Step>
+auto SerialLink::State::observed(Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const FatalStop& stop) {
+    if (observer != nullptr) observer->stopped(stop);
     throw;
   }
 }
@@ -103,6 +119,10 @@ SerialLink::~SerialLink() {
 
 bool SerialLink::isOpen() const {
   return state_->port != nullptr;
+}
+
+void SerialLink::setObserver(LinkObserver* observer) {
+  state_->observer = observer;
 }
 
 const std::optional<ConsoleRefusal>& SerialLink::consoleRefused() const {
@@ -164,6 +184,7 @@ void SerialLink::State::claim(const std::string& path, Queues obtained) {
   queues = std::move(obtained);
   sentSinceOpen = false;
   brokenOff = false;
+  if (observer != nullptr) observer->opened(path);
 }
 
 void SerialLink::writeLine(std::string_view text) {
@@ -179,6 +200,7 @@ void SerialLink::writeLine(std::string_view text) {
       sendAll(*state.platform, state.port->fd(), {staged.data(), count}, state.checkBreak,
               state.watch());
     });
+    state.lastWrite = std::chrono::steady_clock::now();
     count = 0;
   };
   // The break check comes before each byte; a pending break therefore sends
@@ -189,21 +211,28 @@ void SerialLink::writeLine(std::string_view text) {
     staged[count++] = byte;
     if (count == staged.size()) flush();
   };
-  for (char byte : text) put(byte);
-  put('\r');
-  flush();
+  if (state.observer != nullptr) state.observer->sending(std::string(text) + '\r');
+  state.observed([&] {
+    for (char byte : text) put(byte);
+    put('\r');
+    flush();
+  });
+  if (state.observer != nullptr) state.observer->written();
 }
 
 void SerialLink::waitSent() {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   State& state = *state_;
-  state.watched(
-      [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  state.observed([&] {
+    state.watched(
+        [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  });
   state.sentSinceOpen = false;  // the last byte has left: close need not pause for it
 }
 
-void SerialLink::setStallLimit(std::chrono::milliseconds limit) {
+void SerialLink::setStallLimit(std::chrono::milliseconds limit, ErrorCode code) {
   state_->stallLimit = limit;
+  state_->stallCode = code;
 }
 
 // One break check for the whole of `bytes`, before any goes: a frame is
@@ -211,10 +240,16 @@ void SerialLink::setStallLimit(std::chrono::milliseconds limit) {
 void SerialLink::writeBytes(std::string_view bytes) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   State& state = *state_;
-  state.checkBreak();
-  state.sentSinceOpen = true;
-  state.watched(
-      [&] { sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch()); });
+  if (state.observer != nullptr) state.observer->sending(bytes);
+  state.observed([&] {
+    state.checkBreak();
+    state.sentSinceOpen = true;
+    state.watched([&] {
+      sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch());
+    });
+  });
+  state.lastWrite = std::chrono::steady_clock::now();
+  if (state.observer != nullptr) state.observer->written();
 }
 
 void SerialLink::discardInput() {
@@ -225,11 +260,17 @@ void SerialLink::discardInput() {
 Reply SerialLink::readReply(const std::function<bool(std::string_view)>& complete,
                             std::chrono::milliseconds timeLimit) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
-  return kova::readReply(*state_->platform, state_->port->fd(), kReplyLimit, timeLimit, complete,
-                         state_->checkBreak, state_->port->path());
+  State& state = *state_;
+  Reply reply = state.observed([&] {
+    return kova::readReply(*state.platform, state.port->fd(), kReplyLimit, timeLimit, complete,
+                           state.checkBreak, state.port->path());
+  });
+  if (state.observer != nullptr) state.observer->replied(reply);
+  return reply;
 }
 
 void SerialLink::close() {
+  if (state_->observer != nullptr && isOpen()) state_->observer->closing();
   state_->close(state_->checkBreak);
 }
 
@@ -241,8 +282,14 @@ void SerialLink::State::close(const std::function<void()>& breakCheck) {
   // later, into the next command the unit gets. A device that did not drain
   // in time would hold the final close in the kernel for its closing wait
   // (30 s by default); its bytes cannot leave.
-  const bool drained = !brokenOff && drainOutput(*platform, port->fd(), breakCheck);
-  if (drained && sentSinceOpen) std::this_thread::sleep_for(kLastBytePause);
+  const Drain drain = brokenOff ? Drain::kGaveUp : drainOutput(*platform, port->fd(), breakCheck);
+  const bool drained = drain != Drain::kGaveUp;
+  // Bytes the kernel's queue held a moment ago, or a write more recent than
+  // the pause, may still be in the FIFO; after an older write with nothing
+  // queued, every byte has left.
+  const bool lastByteMayBeLeaving =
+      drain == Drain::kDrained || std::chrono::steady_clock::now() - lastWrite < kLastBytePause;
+  if (drained && sentSinceOpen && lastByteMayBeLeaving) platform->pause(kLastBytePause);
   if (!drained) platform->discardOutput(port->fd());
   port->release(drained ? ApplyWhen::kAfterDrain : ApplyWhen::kNow);
   port.reset();

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "console/terminal_colours.h"
 #include "console/posix/terminal.h"
+#include "console/terminal_colours.h"
 #include "stop/write_all.h"
 
 #ifndef KOVA_SYS_CLASS_TTY

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "stop/windows/standard_streams.h"
 #include "console/windows/terminal.h"
+#include "stop/windows/standard_streams.h"
 #include "stop/windows/utf8_text.h"
 
 namespace {
@@ -60,15 +60,11 @@ int wmain(int argc, wchar_t** argv) {
   for (const std::string& text : texts) args.push_back(text.c_str());
   const kova::Platform platform{
       [](std::string_view text) { kova::writeStandardOutput(text); },
-      [](std::string_view text) { kova::writeStandardError(text); },
-      kova::writeStandardOutput,
+      [](std::string_view text) { kova::writeStandardError(text); }, kova::writeStandardOutput,
       [] { return ::_get_osfhandle(1) != -1; },
       // The screen was drawn in a screen buffer of the program's own; the
       // user's comes back as it was, and the list follows what was there.
-      [] { return false; },
-      [] { return kova::PortTable{}; },
-      portHint,
-      openTerminal,
+      [] { return false; }, [] { return kova::PortTable{}; }, portHint, openTerminal,
       // The status tells which console event asked for the end, as 128 + the
       // signal number does on POSIX systems.
       [](int signal) { return 128 + signal; },
