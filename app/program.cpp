@@ -13,6 +13,7 @@
 #include "app/screen_stop_line.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
+#include "app/trim_run.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/controller.h"
@@ -23,6 +24,7 @@
 #include "serial/port_list_text.h"
 #include "serial/simulated_line.h"
 #include "unit/setup_file.h"
+#include "unit/simulated_binary_unit.h"
 
 namespace kova {
 namespace {
@@ -166,6 +168,39 @@ int runOnPort(const Options& options, const Platform& platform) {
   return endBy(*run, platform);
 }
 
+// The trim screen of the binary units: against the unit on the port, or with
+// --simulate against one simulated here.
+int runTrim(const Options& options, const Platform& platform) {
+  if (!trimOptionsUsable(options, platform.writeErr)) return kExitUsage;
+  SimulatedBinaryUnit simulated(0);
+  std::optional<SimulatedLine> line;
+  if (options.simulate) {
+    try {
+      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
+    } catch (const std::system_error& error) {
+      platform.writeErr(std::string("kova4: --simulate: ") + error.what() + "\n");
+      return 1;
+    }
+  }
+  ScreenTerminal terminal = platform.openTerminal(options.palette);
+  if (!terminal.port) {
+    platform.writeErr(platform.noTerminal);
+    return 1;
+  }
+  TrimRunEnvironment environment{platform.portTable(), terminal.colours, terminal.promptAllowed,
+                                 platform.portHint, line ? line->devicePath() : std::string()};
+  const TrimRunResult run = runTrimScreen(*terminal.port, options, environment);
+  terminal.port->release();
+  if (line) line->stop();
+  if (run.endSignal != 0) return platform.endBySignal(run.endSignal);
+  platform.writeErr(run.summary);
+  if (line) {
+    if (platform.outputBelowScreen()) platform.writeOut(Renderer::belowScreenSequence());
+    platform.writeOut(simulated.report());
+  }
+  return run.exitCode;
+}
+
 int listPorts(const Platform& platform) {
   if (!platform.outputOpen()) {
     platform.writeErr(closedOutputMessage("--list-ports", "the port list"));
@@ -203,6 +238,8 @@ int runProgram(std::span<const char* const> args, const Platform& platform) {
       return listPorts(platform);
     case Mode::kScreen:
       return options.simulate ? runSimulated(options, platform) : runOnPort(options, platform);
+    case Mode::kTrim:
+      return runTrim(options, platform);
     case Mode::kSend:
     case Mode::kStatus:
     case Mode::kOffset:
