@@ -238,7 +238,7 @@ TEST_F(Journal, TheFullScreenProgramWarnsOnceTheTerminalIsBack) {
   session.pump(50);
   const std::string& output = session.output();
   const std::size_t warning =
-      output.find("kova4: journal " + folder + "/kova4: Not a directory; nothing more is recorded");
+      output.find("kova4: journal " + folder + "/kova4/journal: Not a directory; nothing more");
   ASSERT_NE(warning, std::string::npos) << output;
   EXPECT_GT(warning, output.rfind("\x1b[?25h")) << "after the terminal was given back";
   EXPECT_EQ(output.find("kova4: journal", warning + 1), std::string::npos) << "once";
