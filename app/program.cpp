@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -67,7 +68,8 @@ struct ScreenRun {
 
 // The full-screen program on the platform's terminal; nothing when there is none.
 std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment environment,
-                                   const Platform& platform) {
+                                   const Platform& platform,
+                                   std::shared_ptr<SerialPlatform> serialCalls) {
   ScreenTerminal terminal = platform.openTerminal(options.palette);
   if (!terminal.port) {
     platform.writeErr(platform.noTerminal);
@@ -78,7 +80,8 @@ std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment
   std::string warning;  // the journal's, printed once the terminal is back
   {
     TextConsole console(*terminal.port, terminal.colours);
-    SerialLink link(platform.portTable(), [&console] { console.checkBreak(); });
+    SerialLink link(
+        platform.portTable(), [&console] { console.checkBreak(); }, std::move(serialCalls));
     ScreenJournal journal(options, platform.portTable(), link, environment);
     environment.reportToConsole = terminal.reportToConsole;
     environment.promptAllowed = terminal.promptAllowed;
@@ -129,7 +132,8 @@ int runSimulated(const Options& options, const Platform& platform) {
   const bool example = !options.setup && !SetupFile::presentIn(environment.setupDirectory);
   if (example) environment.setupBytes = std::string(kExampleSetupBytes);
 
-  const std::optional<ScreenRun> run = runScreen(options, environment, platform);
+  const std::optional<ScreenRun> run =
+      runScreen(options, environment, platform, line->serving(systemSerialPlatform()));
   if (!run) return 1;
   line->stop();
   const bool belowScreen = platform.outputBelowScreen();
@@ -154,7 +158,8 @@ int runOnPort(const Options& options, const Platform& platform) {
   environment.setupFile = options.setup;
   if (options.port) environment.portDevice = portDeviceAt(*options.port);
 
-  const std::optional<ScreenRun> run = runScreen(options, environment, platform);
+  const std::optional<ScreenRun> run =
+      runScreen(options, environment, platform, systemSerialPlatform());
   if (!run) return 1;
   if (run->stop) {
     // After the report and the key prompt: what the port meant on this
@@ -189,6 +194,7 @@ int runTrim(const Options& options, const Platform& platform) {
   }
   TrimRunEnvironment environment{platform.portTable(), terminal.colours, terminal.promptAllowed,
                                  platform.portHint, line ? line->devicePath() : std::string()};
+  if (line) environment.serialCalls = line->serving(systemSerialPlatform());
   const TrimRunResult run = runTrimScreen(*terminal.port, options, environment);
   terminal.port->release();
   if (line) line->stop();

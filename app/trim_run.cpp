@@ -52,7 +52,8 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
   const OffsetScale scale = *parseOffsetScale(options.scale, options.nominal, error);
   TrimRunResult result;
   TextConsole console(terminal, environment.colours);
-  SerialLink link(environment.table, [&console] { console.checkBreak(); });
+  SerialLink link(
+      environment.table, [&console] { console.checkBreak(); }, environment.serialCalls);
   // Every exchange in the journal; its warning goes out with the summary.
   const std::unique_ptr<RunJournal> journal = journalFor(options, environment.table);
   journal->link.setScale(scale);

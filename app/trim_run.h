@@ -6,6 +6,7 @@
 // given back. The main of each system supplies the terminal and the hints.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "script/options.h"
 #include "serial/port_hint.h"
 #include "serial/port_table.h"
+#include "serial/serial_platform.h"
 #include "stop/error_code.h"
 
 namespace kova {
@@ -28,6 +30,8 @@ struct TrimRunEnvironment {
   std::function<std::string(ErrorCode, const PortRequest&)> portHint;
   // The simulated unit's line; empty: the port of the options.
   std::string simulatedDevice;
+  // The calls the link makes on its port (the simulated line's serve it).
+  std::shared_ptr<SerialPlatform> serialCalls = systemSerialPlatform();
 };
 
 struct TrimRunResult {

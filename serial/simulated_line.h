@@ -1,12 +1,17 @@
 #pragma once
 
 // A serial line that ends in the program itself, for running without a unit:
-// a pseudo-terminal pair whose slave side the link opens as its port, and
-// whose master side a thread of its own reads for the whole run, so the line
-// never fills however many commands are sent. This side holds the slave open
-// too, so a link that closes and reopens it (every help visit) loses nothing
-// and the reader never sees a hang-up. No serial device or sysfs entry is
-// involved.
+// a port the link opens by devicePath(), whose far end takes in every byte
+// for the whole run, so the line never fills however many commands are sent,
+// and writes back what the answer gives. The line stays open through closes
+// and reopens of the link (every help visit): nothing is lost and the far end
+// never sees a hang-up. No serial device or sysfs entry is involved.
+//
+// On POSIX systems it is a pseudo-terminal pair: the link opens the slave
+// side, and its own calls, made through serving(), take in what the master
+// side holds and write back the answer before they wait, so the program
+// needs no second thread. On Windows it is a named pipe that a thread of the
+// line's own reads, and serving() hands the calls back unchanged.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "serial/serial_platform.h"
 
 namespace kova {
 
@@ -23,21 +30,24 @@ class SimulatedLine {
   // memory: the commands of the first mebibyte, cut after a carriage return.
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
 
-  // What a simulated unit answers to the bytes that have just arrived (on the
-  // reader's thread, in the order they came); "" for nothing.
+  // What a simulated unit answers to the bytes that have just arrived (in the
+  // order they came); "" for nothing.
   using Answer = std::function<std::string(std::string_view arrived)>;
 
   // Throws std::system_error when the system gives no pseudo-terminal. A line
   // with `answer` writes back what it returns; one without answers nothing.
   SimulatedLine();
   explicit SimulatedLine(Answer answer);
-  ~SimulatedLine();  // stops the reader
+  ~SimulatedLine();  // stops the far end
   SimulatedLine(const SimulatedLine&) = delete;
   SimulatedLine& operator=(const SimulatedLine&) = delete;
 
-  // The slave side, for SerialLink::openDevice.
+  // The port, for SerialLink::openDevice.
   const std::string& devicePath() const;
-  // Stops the reader once it has taken in what has arrived. Idempotent.
+  // The calls a link on this line makes: `calls`, serving the far end. The
+  // line outlives the link that uses them.
+  std::shared_ptr<SerialPlatform> serving(std::shared_ptr<SerialPlatform> calls) const;
+  // Stops the far end once it has taken in what has arrived. Idempotent.
   void stop();
   // What has been received so far, up to kKeptBytes.
   std::string received() const;
@@ -46,7 +56,7 @@ class SimulatedLine {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace kova

@@ -2,16 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "serial/received_bytes.h"
@@ -23,9 +22,6 @@ namespace {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// How long an answer waits for room on the line before the rest is dropped.
-constexpr int kReplyWaitMs = 1000;
-
 void closeIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -34,23 +30,25 @@ void closeIfOpen(int& fd) {
 }  // namespace
 
 struct SimulatedLine::State {
+  class Calls;
+
   int master = -1;
   int slave = -1;  // held open for the whole run
-  int stopPipe[2] = {-1, -1};
   std::string devicePath;
   ReceivedBytes received{SimulatedLine::kKeptBytes};
   Answer answer;
-  std::thread reader;
+  bool stopped = false;
 
   ~State() {
     closeIfOpen(master);
     closeIfOpen(slave);
-    closeIfOpen(stopPipe[0]);
-    closeIfOpen(stopPipe[1]);
   }
 
-  // Takes in what the master side holds; false once nothing more can come.
-  bool takeIn() {
+  // Takes in what the master side holds and writes back the answer. A read
+  // of the master side first lets the kernel hand over what the slave side
+  // was given, so what the link has written is all there.
+  void serve() {
+    if (stopped) return;
     char buffer[4096];
     for (;;) {
       const ssize_t got = ::read(master, buffer, sizeof buffer);
@@ -62,12 +60,13 @@ struct SimulatedLine::State {
       }
       if (got < 0 && errno == EINTR) continue;
       // EAGAIN: drained. EIO would mean no slave is open, which the held one prevents.
-      return got < 0 && errno == EAGAIN;
+      return;
     }
   }
 
   // The answer goes back through the master side; the link reads it. What
-  // finds no room there (no one reading) is dropped, as a line would lose it.
+  // finds no room there (the link has not read what came before) is
+  // dropped, as a line would lose it: nothing else reads meanwhile.
   void reply(std::string_view bytes) const {
     while (!bytes.empty()) {
       const ssize_t put = ::write(master, bytes.data(), bytes.size());
@@ -75,36 +74,102 @@ struct SimulatedLine::State {
         bytes.remove_prefix(static_cast<std::size_t>(put));
       } else if (put < 0 && errno == EINTR) {
         continue;
-      } else if (put < 0 && errno == EAGAIN) {
-        pollfd out{master, POLLOUT, 0};
-        if (::poll(&out, 1, kReplyWaitMs) <= 0) return;
       } else {
         return;
       }
     }
   }
+};
 
-  void read() {
+// The link's calls, each as `calls_` makes it; those that hand over bytes
+// serve the master side after, those that wait serve it while they wait.
+class SimulatedLine::State::Calls final : public SerialPlatform {
+ public:
+  Calls(std::shared_ptr<SerialPlatform> calls, std::shared_ptr<State> line)
+      : calls_(std::move(calls)), line_(std::move(line)) {}
+
+  std::string refusedName(const std::string& path) override { return calls_->refusedName(path); }
+  int openDevice(const std::string& path) override { return calls_->openDevice(path); }
+  int checkTerminal(int fd) override { return calls_->checkTerminal(fd); }
+  int isPseudoTerminalMaster(int fd) override { return calls_->isPseudoTerminalMaster(fd); }
+  int lockExclusive(int fd) override { return calls_->lockExclusive(fd); }
+  int unlock(int fd) override { return calls_->unlock(fd); }
+  int setExclusive(int fd) override { return calls_->setExclusive(fd); }
+  int clearExclusive(int fd) override { return calls_->clearExclusive(fd); }
+  int getAttributes(int fd, termios& settings) override {
+    return calls_->getAttributes(fd, settings);
+  }
+  int setAttributes(int fd, ApplyWhen when, const termios& settings) override {
+    return calls_->setAttributes(fd, when, settings);
+  }
+  int assertDtr(int fd) override { return calls_->assertDtr(fd); }
+  int deassertDtr(int fd) override { return calls_->deassertDtr(fd); }
+  int assertRts(int fd) override { return calls_->assertRts(fd); }
+  int deassertRts(int fd) override { return calls_->deassertRts(fd); }
+
+  long writeSome(int fd, const void* data, std::size_t size) override {
+    const long put = calls_->writeSome(fd, data, size);
+    line_->serve();
+    return put;
+  }
+  int waitWritable(int fd, int timeoutMs) override {
+    return waitServing(fd, POLLOUT, timeoutMs,
+                       [&](int wait) { return calls_->waitWritable(fd, wait); });
+  }
+  int outputQueued(int fd) override { return calls_->outputQueued(fd); }
+  int waitSent(int fd) override {
+    line_->serve();
+    const int rc = calls_->waitSent(fd);
+    line_->serve();
+    return rc;
+  }
+  long readSome(int fd, void* data, std::size_t size) override {
+    line_->serve();
+    return calls_->readSome(fd, data, size);
+  }
+  int waitReadable(int fd, int timeoutMs) override {
+    return waitServing(fd, POLLIN, timeoutMs,
+                       [&](int wait) { return calls_->waitReadable(fd, wait); });
+  }
+  int discardInput(int fd) override { return calls_->discardInput(fd); }
+  int discardOutput(int fd) override { return calls_->discardOutput(fd); }
+  void closeDevice(int fd) override {
+    line_->serve();
+    calls_->closeDevice(fd);
+  }
+  void pause(std::chrono::milliseconds span) override {
+    line_->serve();
+    calls_->pause(span);
+    line_->serve();
+  }
+
+ private:
+  // Waits up to `timeoutMs` (negative: no limit) for `events` on `fd`,
+  // serving the master side whenever it holds bytes; the link's own wait
+  // (`wait`) then tells what `fd` is ready for, by its rules.
+  template <typename Wait>
+  int waitServing(int fd, short events, int timeoutMs, const Wait& wait) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      pollfd fds[2] = {{master, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
+      line_->serve();
+      if (line_->stopped) return wait(timeoutMs);
+      int left = -1;
+      if (timeoutMs >= 0) {
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        left = rest > 0 ? static_cast<int>(rest) : 0;
       }
-      const bool more = (fds[0].revents & POLLIN) == 0 || takeIn();
-      if (fds[1].revents != 0) {
-        takeIn();  // the last bytes before the stop
-        return;
-      }
-      if (!more || (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        // Nothing more can arrive; wait only for the stop.
-        pollfd stopOnly{stopPipe[0], POLLIN, 0};
-        while (::poll(&stopOnly, 1, -1) < 0 && errno == EINTR) {
-        }
-        return;
-      }
+      pollfd fds[2] = {{fd, events, 0}, {line_->master, POLLIN, 0}};
+      const int rc = ::poll(fds, 2, left);
+      if (rc < 0) return errno == EINTR ? 0 : -errno;
+      if (fds[0].revents != 0) return wait(0);
+      if (rc == 0) return 0;
+      if ((fds[1].revents & POLLIN) == 0) return wait(left);  // nothing to serve
     }
   }
+
+  std::shared_ptr<SerialPlatform> calls_;
+  std::shared_ptr<State> line_;
 };
 
 SimulatedLine::SimulatedLine() : SimulatedLine(Answer()) {}
@@ -129,20 +194,6 @@ SimulatedLine::SimulatedLine(Answer answer) : state_(new State) {
     ::tcsetattr(s.slave, TCSANOW, &raw);
   }
   ::fcntl(s.master, F_SETFL, ::fcntl(s.master, F_GETFL) | O_NONBLOCK);
-  if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) fail("no pipe");
-
-  // The reader takes no signals: they stay with the main thread.
-  sigset_t all;
-  sigset_t previous;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    s.reader = std::thread([&s] { s.read(); });
-  } catch (...) {
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    throw;
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 SimulatedLine::~SimulatedLine() {
@@ -153,13 +204,14 @@ const std::string& SimulatedLine::devicePath() const {
   return state_->devicePath;
 }
 
+std::shared_ptr<SerialPlatform> SimulatedLine::serving(
+    std::shared_ptr<SerialPlatform> calls) const {
+  return std::make_shared<State::Calls>(std::move(calls), state_);
+}
+
 void SimulatedLine::stop() {
-  State& s = *state_;
-  if (!s.reader.joinable()) return;
-  const char byte = 0;
-  while (::write(s.stopPipe[1], &byte, 1) < 0 && errno == EINTR) {
-  }
-  s.reader.join();
+  state_->serve();  // the last bytes before the stop
+  state_->stopped = true;
 }
 
 std::string SimulatedLine::received() const {

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -105,6 +106,12 @@ SimulatedLine::~SimulatedLine() {
 
 const std::string& SimulatedLine::devicePath() const {
   return state_->name;
+}
+
+// The reader serves the pipe by itself: the link's calls need nothing more.
+std::shared_ptr<SerialPlatform> SimulatedLine::serving(
+    std::shared_ptr<SerialPlatform> calls) const {
+  return calls;
 }
 
 // The reader waits for an open: one of our own lets it see that it is to end.

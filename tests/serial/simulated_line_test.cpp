@@ -4,14 +4,16 @@
 #include "serial/simulated_line.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "serial/serial_link.h"
+#include "serial/serial_platform.h"
 
 namespace kova {
 namespace {
@@ -40,7 +42,8 @@ TEST(SimulatedLine, IsAPseudoTerminalAndNoSerialDevice) {
 // hundred commands as help visits make them.
 TEST(SimulatedLine, TakesEveryCommandThroughReopens) {
   SimulatedLine line;
-  SerialLink link(noPorts(), [] {});
+  SerialLink link(
+      noPorts(), [] {}, line.serving(systemSerialPlatform()));
   std::string sent;
   for (int n = 0; n < 3000; ++n) {
     if (n % 100 == 0) {
@@ -60,16 +63,25 @@ TEST(SimulatedLine, TakesEveryCommandThroughReopens) {
 // is kept, cut after a whole command, and the rest only counted.
 TEST(SimulatedLine, KeepsTheFirstCommandsAndCountsTheRest) {
   SimulatedLine line;
-  const int fd = ::open(line.devicePath().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const std::shared_ptr<SerialPlatform> calls = line.serving(systemSerialPlatform());
+  const int fd = calls->openDevice(line.devicePath());
   ASSERT_GE(fd, 0);
   std::string chunk;
   for (int n = 0; n < 1000; ++n) chunk += command(n) + "\r";
   std::uint64_t sent = 0;
   while (sent < 2 * SimulatedLine::kKeptBytes) {
-    ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+    for (std::size_t done = 0; done < chunk.size();) {
+      const long put = calls->writeSome(fd, chunk.data() + done, chunk.size() - done);
+      if (put == -EAGAIN) {
+        ASSERT_EQ(calls->waitWritable(fd, 1000), 1) << "the line filled";
+        continue;
+      }
+      ASSERT_GT(put, 0);
+      done += static_cast<std::size_t>(put);
+    }
     sent += chunk.size();
   }
-  ::close(fd);
+  calls->closeDevice(fd);
   line.stop();
   const std::string kept = line.received();
   EXPECT_LE(kept.size(), SimulatedLine::kKeptBytes);
@@ -81,12 +93,38 @@ TEST(SimulatedLine, KeepsTheFirstCommandsAndCountsTheRest) {
 
 TEST(SimulatedLine, BytesArriveUntranslated) {
   SimulatedLine line;
-  SerialLink link(noPorts(), [] {});
+  SerialLink link(
+      noPorts(), [] {}, line.serving(systemSerialPlatform()));
   link.openDevice(line.devicePath());
   link.writeLine(std::string("\n\t\x03\x1a\x11\x13\xff", 7));
   link.close();
   line.stop();
   EXPECT_EQ(line.received(), std::string("\n\t\x03\x1a\x11\x13\xff\r", 8));
+}
+
+// The answer is there when the link waits for it, with no second thread:
+// the link's own wait serves the line.
+TEST(SimulatedLine, AnswersWhileTheLinkWaits) {
+  SimulatedLine line([](std::string_view arrived) { return "<" + std::string(arrived) + ">"; });
+  const std::shared_ptr<SerialPlatform> calls = line.serving(systemSerialPlatform());
+  const int fd = calls->openDevice(line.devicePath());
+  ASSERT_GE(fd, 0);
+  for (const std::string_view asked : {"S", "F=00000001\r"}) {
+    ASSERT_EQ(calls->writeSome(fd, asked.data(), asked.size()), static_cast<long>(asked.size()));
+    std::string answer;
+    while (answer.size() < asked.size() + 2) {
+      ASSERT_EQ(calls->waitReadable(fd, 1000), 1) << "no answer to " << asked;
+      char buffer[64];
+      const long got = calls->readSome(fd, buffer, sizeof buffer);
+      ASSERT_GT(got, 0);
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(answer, "<" + std::string(asked) + ">");
+  }
+  EXPECT_EQ(calls->waitReadable(fd, 20), 0) << "nothing more was asked";
+  calls->closeDevice(fd);
+  line.stop();
+  EXPECT_EQ(line.received(), "SF=00000001\r");
 }
 
 TEST(SimulatedLine, StopIsFinalAndRepeatable) {
