@@ -20,6 +20,15 @@ enum class OptionGroup {
   kCalibration,  // from a measured output to the corrected setting, both kinds
 };
 
+// Which program a help text is for. The manual page is the POSIX one.
+enum class HelpPlatform { kPosix, kWindows };
+
+#ifdef _WIN32
+inline constexpr HelpPlatform kBuiltFor = HelpPlatform::kWindows;
+#else
+inline constexpr HelpPlatform kBuiltFor = HelpPlatform::kPosix;
+#endif
+
 struct OptionRow {
   std::string_view name;         // "--port"
   std::string_view placeholder;  // the value's name ("DEVICE", "FILE", "TEXT"); empty: no value
@@ -28,28 +37,66 @@ struct OptionRow {
   // they are typed ("--send"); a double-quoted span is never broken.
   std::string_view help;
   std::string_view shortName = {};  // "-h"; empty: none
+  // The Windows program's text where it differs (COM ports, Device Manager,
+  // the console); empty: `help` is for both.
+  std::string_view windowsHelp = {};
 };
 
+constexpr std::string_view helpFor(const OptionRow& row, HelpPlatform platform) {
+  return platform == HelpPlatform::kWindows && !row.windowsHelp.empty() ? row.windowsHelp
+                                                                        : row.help;
+}
+
 inline constexpr std::array kOptionTable{
-    OptionRow{"--palette", "", OptionGroup::kFullScreen,
-              "Draw with the terminal's own 16 colours, even where it takes 24-bit colours."},
-    OptionRow{"--simulate", "", OptionGroup::kFullScreen,
+    OptionRow{"--palette",
+              "",
+              OptionGroup::kFullScreen,
+              "Draw with the terminal's own 16 colours, even where it takes 24-bit colours.",
+              {},
+              "Draw with the console's own 16 colours, as the Windows program always does."},
+    OptionRow{"--simulate",
+              "",
+              OptionGroup::kFullScreen,
               "Run against a unit the program simulates on a pseudo-terminal; no serial device is "
               "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
               "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
+              "simulated unit received, with the frequency each one gives.",
+              {},
+              "Run against a unit the program simulates on a pipe of its own; no COM port is "
+              "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
+              "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
               "simulated unit received, with the frequency each one gives."},
-    OptionRow{"--port", "DEVICE", OptionGroup::kGeneral,
+    OptionRow{"--port",
+              "DEVICE",
+              OptionGroup::kGeneral,
               "Open this serial device (any terminal device, such as /dev/ttyUSB1 or a link in "
               "/dev/serial/by-id, but no pseudo-terminal master such as /dev/ptmx) instead of the "
               "COM port of line 1 of the setup file. The setup file is still read by its usual "
-              "rules; row 5 of the main screen names the device."},
-    OptionRow{"--setup", "FILE", OptionGroup::kGeneral,
-              "Read this setup file instead of ./KOVA.SET, with the same rules and stops."},
-    OptionRow{"--list-ports", "", OptionGroup::kGeneral,
+              "rules; row 5 of the main screen names the device.",
+              {},
+              "Open this COM port instead of the one of line 1 of the setup file: COM7 or "
+              "\\\\.\\COM12 (Device Manager shows an adapter's number under Ports (COM & LPT)), or "
+              "a name that --list-ports lists. DOS device names (AUX, NUL, CON, LPT1), pipes and "
+              "files are refused. The setup file is still read by its usual rules; row 5 of the "
+              "main screen names the port."},
+    OptionRow{"--setup",
+              "FILE",
+              OptionGroup::kGeneral,
+              "Read this setup file instead of ./KOVA.SET, with the same rules and stops.",
+              {},
+              "Read this setup file instead of KOVA.SET in the current folder, with the same rules "
+              "and stops; the name may hold any character."},
+    OptionRow{"--list-ports",
+              "",
+              OptionGroup::kGeneral,
               "List the COM ports as the program numbers them, one line per port: COM number, "
               "device, the hardware's driver, \"console\" for the port the kernel's console is "
               "on (never opened), and for USB adapters the ids, the product and the by-id link. "
-              "No device is opened."},
+              "No device is opened.",
+              {},
+              "List the COM ports Windows has (HARDWARE\\DEVICEMAP\\SERIALCOMM), one line per "
+              "port: COM number, device path, the driver's device, and for USB adapters the ids "
+              "and the name Device Manager shows. No port is opened."},
     OptionRow{"--help", "", OptionGroup::kGeneral,
               "Print the usage and where the manual is, and end.", "-h"},
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
@@ -67,7 +114,8 @@ inline constexpr std::array kOptionTable{
               "writes the setting into the unit's non-volatile memory (it is kept over "
               "power-off), and wait up to 2 s for the OK of that; without both, the frequency "
               "was sent but not saved (exit status 3). With --binary: store the offset in the "
-              "unit's EEPROM."},
+              "unit's EEPROM; saved=eeprom is printed only once the unit was seen to take the "
+              "store frame."},
     OptionRow{"--status", "", OptionGroup::kScripts,
               "Send S and print the unit's reply: R (hertz), F, the word for the setup file's "
               "third line, and the frequency that word gives with R (to 0.01 Hz). The setup file "
@@ -88,9 +136,11 @@ inline constexpr std::array kOptionTable{
               "--save as well: also write it into the unit's EEPROM (kept over power-off; EEPROM "
               "wears with writes)."},
     OptionRow{"--scale", "FRACTION", OptionGroup::kBinary,
-              "The fraction of the output one count moves it (default 6.8e-13)."},
+              "The fraction of the output one count moves it (default 6.8e-13), from 1e-16 to "
+              "1e-9."},
     OptionRow{"--nominal", "HZ", OptionGroup::kBinary,
-              "The nominal output the hertz figures are for (default 10000000)."},
+              "The nominal output the hertz figures are for (default 10000000), from 1 to "
+              "100000000 Hz."},
     OptionRow{"--force", "", OptionGroup::kBinary,
               "Allow an offset beyond +-0.5 Hz at the nominal output; with --calibrate, a "
               "measurement or a new offset beyond its guard."},
@@ -101,7 +151,8 @@ inline constexpr std::array kOptionTable{
               "offset and show the new one, held - round(y/scale); nothing is sent without "
               "--apply. MEASURED is the output in hertz (8388607.9918, 10.0000001MHz), a "
               "fractional error (-1.2e-10, -0.12ppb, 3ppt) or a phase drift of the output "
-              "against the reference (450ns/3600s: 450 ns ahead, so the output is high). A text "
+              "against the reference (450ns/3600s: 450 ns ahead, so the output is high). A bare 0 "
+              "is refused as an empty reading: write 0ppb for no error. A text "
               "unit's measurement more than 10^-6 from what the setup file says is refused "
               "without --force."},
     OptionRow{"--word", "HEX", OptionGroup::kCalibration,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/script_modes.h"
+#include "script/script_modes.h"
 
 namespace kova {
 

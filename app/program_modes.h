@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/options.h"
+#include "app/command_line.h"
 
 namespace kova {
 

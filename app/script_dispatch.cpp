@@ -1,12 +1,19 @@
 #include "app/script_dispatch.h"
 
-#include "app/binary_modes.h"
-#include "app/calibrate_modes.h"
-#include "app/script_signals.h"
+#include "script/binary_modes.h"
+#include "script/calibrate_modes.h"
+#include "script/closed_output.h"
+#include "script/script_signals.h"
 
 namespace kova {
 
 int runScriptMode(const Options& options, const ScriptEnvironment& environment) {
+  if (const OutputProduct output = outputProduct(options);
+      environment.stdoutClosed && !output.option.empty()) {
+    environment.writeErr(closedOutputMessage(output.option, output.product));
+    endScriptSignals();
+    return kExitStop;
+  }
   int status = 0;
   if (options.mode == Mode::kProbe) {
     status = runProbe(options, environment);

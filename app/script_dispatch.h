@@ -3,8 +3,8 @@
 // Which script mode the options name, run in the environment of the Linux or
 // the Windows program.
 
-#include "app/options.h"
-#include "app/script_modes.h"
+#include "script/options.h"
+#include "script/script_modes.h"
 
 namespace kova {
 

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "app/option_table.h"
-#include "app/options.h"
+#include "app/command_line.h"
 #include "console/word_wrap.h"
 
 namespace kova {
@@ -40,6 +40,16 @@ In the full-screen program SIGINT is Ctrl-Break, and SIGTERM or SIGHUP ends
 it with the terminal restored.
 )";
 
+constexpr std::string_view kWindowsSignals =
+    R"(Messages go to standard error. Ctrl-C, Ctrl-Break, closing the console
+window, logging off or shutting down never cuts a command in half: the port
+is restored and the program ends with status 130 (Ctrl-C, Ctrl-Break), 129
+(the window closed) or 143 (log-off, shut-down). In the full-screen program
+Ctrl-Break (Ctrl+Pause) ends it with "*Break*", and a closed window ends it
+with the COM port and the console given back. Output to a file or a pipe
+has CR LF line ends.
+)";
+
 // Where the manual is on this system: the installed paths, as the build
 // sets them (KOVA_MANUAL).
 constexpr std::string_view kManualPlace = "The manual: " KOVA_MANUAL;
@@ -68,10 +78,10 @@ std::size_t helpColumn() {
   return std::min(kIndent + longest + 2, kMaxColumn);
 }
 
-void appendRow(std::string& out, const OptionRow& row, std::size_t column) {
+void appendRow(std::string& out, const OptionRow& row, std::size_t column, HelpPlatform platform) {
   std::string first(kIndent, ' ');
   first += label(row);
-  const std::vector<std::string> lines = wrapWords(row.help, kWidth - column);
+  const std::vector<std::string> lines = wrapWords(helpFor(row, platform), kWidth - column);
   std::size_t i = 0;
   if (first.size() + 2 > column) {
     out += first + '\n';  // a label too long for the column stands alone
@@ -84,7 +94,7 @@ void appendRow(std::string& out, const OptionRow& row, std::size_t column) {
 
 }  // namespace
 
-std::string usageText() {
+std::string usageText(HelpPlatform platform) {
   std::string out(kIntro);
   const std::size_t column = helpColumn();
   for (const OptionGroupHeading& group : kOptionGroups) {
@@ -92,7 +102,7 @@ std::string usageText() {
     out += group.heading;
     out += ":\n";
     for (const OptionRow& row : kOptionTable) {
-      if (row.group == group.group) appendRow(out, row, column);
+      if (row.group == group.group) appendRow(out, row, column, platform);
     }
   }
   std::string rules;
@@ -102,7 +112,14 @@ std::string usageText() {
   }
   out += '\n';
   for (const std::string& line : wrapWords(rules, kWidth)) out += line + '\n';
-  out += kClosing;
+  if (platform == HelpPlatform::kWindows) {
+    // The exit statuses as on POSIX systems; the console's events for the signals.
+    const std::string_view closing = kClosing.substr(0, kClosing.find("Messages go to"));
+    out += closing;
+    out += kWindowsSignals;
+  } else {
+    out += kClosing;
+  }
   out += '\n';
   for (const std::string& line : wrapWords(kManualPlace, kWidth)) out += line + '\n';
   return out;

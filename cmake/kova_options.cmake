@@ -86,27 +86,28 @@ function(kova_set_options target)
   endif()
 endfunction()
 
-# kova_add_library(<target> DEPENDS <library>...
-#                  [POSIX <file>...] [WINDOWS <file>...])
-# Builds every .cpp of the calling folder into <target>, except the files
-# of the other platform: those listed under POSIX are left out of a Windows
-# build, those under WINDOWS out of every other. Its headers are
-# exported through an include root that holds this folder alone, so a target
-# sees its own headers and those of the libraries it depends on, and nothing
-# else: an include of a higher layer's header does not compile.
+# kova_add_library(<target> DEPENDS <library>... [EXCLUDE <file>...])
+# Builds every .cpp of the calling folder into <target>, with those of its
+# platform folder: posix/ on every system but Windows, windows/ on Windows.
+# Files under EXCLUDE (paths from the folder, e.g. posix/main.cpp) are left
+# out. Its headers are exported through an include root that holds this
+# folder alone, so a target sees its own headers and those of the libraries
+# it depends on, and nothing else: an include of a higher layer's header
+# does not compile.
 function(kova_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;POSIX;WINDOWS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(root ${PROJECT_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32)
-    set(other ${ARG_POSIX})
+    set(platform windows)
   else()
-    set(other ${ARG_WINDOWS})
+    set(platform posix)
   endif()
-  foreach(file ${other})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/${platform}/*.cpp)
+  foreach(file ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   add_library(${target} ${sources})

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/main_screen_map.h"
-#include "numtext/frequency_command.h"
+#include "unit/frequency_command.h"
 #include "numtext/list_format.h"
 #include "numtext/template_format.h"
 #include "numtext/tuning_ratio.h"

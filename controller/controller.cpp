@@ -5,7 +5,7 @@
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
 #include "controller/flow_signals.h"
-#include "controller/setup_file.h"
+#include "unit/setup_file.h"
 #include "stop/fatal_stop.h"
 
 namespace kova {

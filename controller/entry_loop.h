@@ -12,16 +12,16 @@
 #include "console/console.h"
 #include "console/main_screen.h"
 #include "console/step_boundary.h"
-#include "controller/entry_eval.h"
+#include "unit/entry_eval.h"
 #include "serial/serial_link.h"
 
 namespace kova {
 
 class EntryLoop {
  public:
-  // The longest EntryLine kept, as long as a setup file field may be. A key
-  // that would make the line longer stops the program with "Out of string space".
-  static constexpr std::size_t kMaxEntryBytes = 32767;
+  // The longest EntryLine kept. A key that would make the line longer stops
+  // the program with "Out of string space".
+  static constexpr std::size_t kMaxEntryBytes = kova::kMaxEntryBytes;
 
   EntryLoop(Console& console, MainScreen& screen, SerialLink& link, StepBoundary& boundary)
       : console_(console), screen_(screen), link_(link), boundary_(boundary) {}

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "numtext/binary_frame.h"
+#include "unit/binary_frame.h"
 
 namespace {
 

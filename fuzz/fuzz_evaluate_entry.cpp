@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller/entry_eval.h"
+#include "unit/entry_eval.h"
 #include "stop/fatal_stop.h"
 #include "numtext/tuning_ratio.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "controller/word_calibration.h"
+#include "unit/word_calibration.h"
 #include "numtext/decimal_text.h"
 #include "numtext/measurement_text.h"
 

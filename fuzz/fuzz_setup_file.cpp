@@ -12,8 +12,8 @@
 #include <string>
 
 #include "stop/fatal_stop.h"
-#include "controller/setup_file.h"
-#include "controller/stream_slot.h"
+#include "unit/setup_file.h"
+#include "unit/stream_slot.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "controller/printable_bytes.h"
-#include "controller/unit_reply.h"
-#include "controller/word_frequency.h"
+#include "unit/printable_bytes.h"
+#include "unit/unit_reply.h"
+#include "unit/word_frequency.h"
 
 namespace {
 

@@ -64,16 +64,30 @@ struct Quantity {
   std::string_view number;  // as written
   std::string_view unit;    // empty when none
   std::string error;
+  bool numberAtFault = false;  // a number too long or out of range, not a missing one
 };
+
+// A number as a message echoes it, quoted: digits, sign, point and exponent
+// need no escape, but a long one is cut to its first 80 characters.
+std::string shownNumber(std::string_view number) {
+  constexpr std::size_t kShown = 80;
+  if (number.size() <= kShown) return "'" + std::string(number) + "'";
+  return "'" + std::string(number.substr(0, kShown)) + "'... (" + std::to_string(number.size()) +
+         " bytes)";
+}
 
 Quantity readQuantity(std::string_view text) {
   Quantity quantity;
   const DecimalScan scan = scanDecimalText(text);
   if (scan.error != DecimalTextError::kNone) {
     const std::string_view taken = text.substr(0, scan.length);
-    quantity.error = scan.error == DecimalTextError::kNoNumber
-                         ? "does not start with a number"
-                         : "'" + std::string(taken) + "' " + decimalTextProblem(scan.error);
+    quantity.numberAtFault = scan.error != DecimalTextError::kNoNumber;
+    // The number alone is named only when more follows it.
+    quantity.error =
+        !quantity.numberAtFault ? "does not start with a number"
+        : taken.size() == text.size()
+            ? decimalTextProblem(scan.error)
+            : "has the number " + shownNumber(taken) + ", which " + decimalTextProblem(scan.error);
     return quantity;
   }
   quantity.value = scan.value;
@@ -128,8 +142,14 @@ MeasurementRead parseMeasurement(std::string_view text) {
     return phaseDrift(text.substr(0, slash), text.substr(slash + 1));
   }
   const Quantity quantity = readQuantity(text);
+  if (quantity.numberAtFault) return failed(quantity.error);
   if (!quantity.error.empty()) return failed(quantity.error + std::string(kForms));
   const std::string number(quantity.number);
+  // A bare 0 is far more likely an empty counter reading than a measured
+  // error of exactly zero.
+  if (quantity.unit.empty() && quantity.value.isZero()) {
+    return failed("is a bare 0, taken for an empty reading: write 0ppb for no error");
+  }
   if (quantity.unit.empty()) {
     // A bare number: hertz from 1 on, a fraction below. No output of these
     // units is below 1 Hz, and no fractional error reaches 1.

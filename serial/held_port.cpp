@@ -9,26 +9,10 @@
 namespace kova {
 namespace {
 
-// The stop for a failed system call while claiming or setting up the port.
-// A port held by another program or closed to this user is refused; any
-// other failure (ENOENT, ENXIO, ENODEV, EIO: the device is not there, or
-// went away) means the port cannot be used. The detail names the device and
-// the system's reason.
+// portCallStop for a call's minus-errno answer, at the caller's site.
 [[noreturn]] void stopFor(int negativeErrno, const std::string& path,
                           const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-  const int error = -negativeErrno;
-  std::string reason = systemReason(error);
-  if (error == EWOULDBLOCK) reason += " (another program holds it)";
-  const StopDetail detail{path + ": " + reason};
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EBUSY:
-    case EWOULDBLOCK:
-      fatalStop(ErrorCode::kPermissionDenied, detail, file, line);
-    default:
-      fatalStop(ErrorCode::kDeviceUnavailable, detail, file, line);
-  }
+  portCallStop(-negativeErrno, path, file, line);
 }
 
 // A refusal without an errno: the device is there but is not a port.
@@ -42,6 +26,21 @@ bool lacksModemLines(int rc) {
 }
 
 }  // namespace
+
+void portCallStop(int error, const std::string& path, const char* file, unsigned line) {
+  std::string reason = systemReason(error);
+  if (error == EWOULDBLOCK) reason += " (another program holds it)";
+  const StopDetail detail{path + ": " + reason};
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case EWOULDBLOCK:
+      fatalStop(ErrorCode::kPermissionDenied, detail, file, line);
+    default:
+      fatalStop(ErrorCode::kDeviceUnavailable, detail, file, line);
+  }
+}
 
 std::unique_ptr<HeldPort> HeldPort::claim(std::shared_ptr<SerialPlatform> platform,
                                           const std::string& path) {

@@ -15,6 +15,15 @@
 
 namespace kova {
 
+// The stop for a failed system call on the port at `path` (`error` an errno
+// value). A port held by another program or closed to this user is refused
+// ("Permission denied"); any other failure (ENOENT, ENXIO, ENODEV, EIO: the
+// device is not there, or went away) means the port cannot be used ("Device
+// unavailable"). The detail names the device and the system's reason.
+[[noreturn]] void portCallStop(int error, const std::string& path,
+                               const char* file = __builtin_FILE(),
+                               unsigned line = __builtin_LINE());
+
 class HeldPort {
  public:
   // Opens `path` and takes it exclusively; a fatal stop when it cannot.

@@ -25,8 +25,15 @@ struct PortDescription {
 };
 
 struct PortTableRoots {
-  std::string sysClassTty = "/sys/class/tty";
+  std::string sysClassTty = "/sys/class/tty";  // its sysfs root also holds dev/char
   std::string dev = "/dev";
+  std::string procDevices = "/proc/devices";  // the drivers by device number
+};
+
+// What a look at a device path found, before anything opened it.
+struct DeviceLook {
+  int error = 0;        // the errno of a look that failed (ENOENT ...); 0 when it worked
+  std::string refusal;  // why it is no port to open ("a FIFO, not a serial port"); "" when none
 };
 
 class PortTable {
@@ -50,6 +57,11 @@ class PortTable {
   // The device `path` leads to once links are resolved (a by-id link's
   // /dev/ttyUSB0), or `path` itself when it leads nowhere.
   static std::string resolvedDevice(const std::string& path);
+  // Looks at the device `path` leads to without opening it: it must be a
+  // character device whose driver is a terminal driver (its sysfs entry in
+  // the tty class, or a pseudo-terminal slave, which has none), and neither a
+  // pseudo-terminal master, the controlling terminal nor the console device.
+  DeviceLook lookAt(const std::string& path) const;
   const PortTableRoots& roots() const { return roots_; }
 
  private:

@@ -58,6 +58,7 @@ struct SerialLink::State {
   Queues queues;
   bool sentSinceOpen = false;
   std::optional<ConsoleRefusal> consoleRefused = {};
+  std::optional<DeviceRefusal> deviceRefused = {};
   std::optional<std::chrono::milliseconds> stallLimit;
   bool brokenOff = false;  // a stop broke off a send under a stall limit: discard at close
 
@@ -69,10 +70,11 @@ struct SerialLink::State {
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
-  // Stops with "Device unavailable", before anything is opened, when the
-  // kernel's console is on `path`.
-  void refuseConsole(const std::string& path, const char* file = __builtin_FILE(),
-                     unsigned line = __builtin_LINE());
+  // Stops, before anything is opened, when the kernel's console is on
+  // `path` or it is no terminal port ("Device unavailable"), or when it
+  // cannot be looked at (the stop its errno gives).
+  void lookBeforeOpening(const std::string& path, const char* file = __builtin_FILE(),
+                         unsigned line = __builtin_LINE());
   void close(const std::function<void()>& breakCheck);
 };
 
@@ -107,6 +109,10 @@ const std::optional<ConsoleRefusal>& SerialLink::consoleRefused() const {
   return state_->consoleRefused;
 }
 
+const std::optional<DeviceRefusal>& SerialLink::deviceRefused() const {
+  return state_->deviceRefused;
+}
+
 void SerialLink::open(std::string_view portText) {
   const std::string portName = composePortName(portText);
   const int portNumber = portNumberOf(portName);
@@ -118,23 +124,31 @@ void SerialLink::open(std::string_view portText) {
     fatalStop(ErrorCode::kDeviceUnavailable,
               StopDetail{"COM" + std::to_string(portNumber) + ": no such port on this machine"});
   }
-  state_->refuseConsole(path);
+  state_->lookBeforeOpening(path);
   state_->claim(path, std::move(queues));
 }
 
 void SerialLink::openDevice(const std::string& path) {
   if (isOpen()) fatalStop(ErrorCode::kFileAlreadyOpen);
   Queues queues = obtainQueues();
-  state_->refuseConsole(path);
+  state_->lookBeforeOpening(path);
   state_->claim(path, std::move(queues));
 }
 
-void SerialLink::State::refuseConsole(const std::string& path, const char* file, unsigned line) {
+void SerialLink::State::lookBeforeOpening(const std::string& path, const char* file,
+                                          unsigned line) {
   consoleRefused.reset();
-  std::string tty = table.systemConsoleOf(path);
-  if (tty.empty()) return;
-  consoleRefused = ConsoleRefusal{path, std::move(tty)};
-  fatalStop(ErrorCode::kDeviceUnavailable, file, line);
+  deviceRefused.reset();
+  if (std::string tty = table.systemConsoleOf(path); !tty.empty()) {
+    consoleRefused = ConsoleRefusal{path, std::move(tty)};
+    fatalStop(ErrorCode::kDeviceUnavailable, file, line);
+  }
+  DeviceLook look = table.lookAt(path);
+  if (look.error != 0) portCallStop(look.error, path, file, line);
+  if (look.refusal.empty()) return;
+  deviceRefused = DeviceRefusal{path, std::move(look.refusal)};
+  fatalStop(ErrorCode::kDeviceUnavailable, StopDetail{path + ": " + deviceRefused->reason}, file,
+            line);
 }
 
 // Until `port` is handed to the state, a stop (the break check's included)

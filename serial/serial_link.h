@@ -26,6 +26,12 @@ struct ConsoleRefusal {
   std::string tty;     // the console's name for it, "ttyS0"
 };
 
+// A device refused before it was opened, because it is no terminal port.
+struct DeviceRefusal {
+  std::string device;  // as the open was asked for it
+  std::string reason;  // "a FIFO, not a serial port"
+};
+
 class SerialLink {
  public:
   // The most a reply may hold: the link's receive queue.
@@ -40,9 +46,10 @@ class SerialLink {
   SerialLink& operator=(const SerialLink&) = delete;
 
   // Opens "com" + portText + ":9600,N,8,1,cs0,ds0": COM1 or COM2 of the
-  // port table. A port the kernel's console is on is refused as
-  // unavailable before it is opened (see consoleRefused), here and in
-  // openDevice.
+  // port table. Before the device is opened, here and in openDevice, it is
+  // looked at: a port the kernel's console is on (see consoleRefused), and
+  // whatever PortTable::lookAt finds no terminal port (see deviceRefused),
+  // are refused as unavailable; a device that is not there is unavailable.
   void open(std::string_view portText);
   // Opens the terminal device at `path` (a /dev/serial/by-id link, say) with
   // the same settings and stops, without consulting the port table.
@@ -73,6 +80,9 @@ class SerialLink {
   // The last open's refusal of a port the kernel's console is on; none when
   // it refused none.
   const std::optional<ConsoleRefusal>& consoleRefused() const;
+  // The last open's refusal of a device that is no terminal port; none when
+  // it refused none.
+  const std::optional<DeviceRefusal>& deviceRefused() const;
 
  private:
   struct State;

@@ -1,7 +1,9 @@
 # shellcheck shell=bash
-# The Windows zip of scripts/package.sh: kova4.exe, the README, the example
-# setup file, the licence and the copyright notice of what is linked in. The text files get CR LF line ends, for every Windows
-# editor.
+# The Windows zip of scripts/package.sh: kova4.exe, the Windows README
+# (packaging/windows/README.txt, with the version and the zip's folder put
+# in), the example setup file, the licence, the changelog, the copyright
+# notices of everything linked in and the manual as text files. The text
+# files get CR LF line ends, for every Windows editor.
 
 # kova_windows_zip WERROR JOBS EPOCH: builds the program, writes
 # dist/kova4-<version>-windows-x64.zip.
@@ -21,12 +23,18 @@ kova_windows_zip() {
   rm -rf "$build/zip-root"
   mkdir -p "$root"
   x86_64-w64-mingw32-strip -o "$root/kova4.exe" "$build/app/kova4.exe"
-  sed 's/\r*$/\r/' README.md >"$root/README.md"
+  local crlf='s/\r*$/\r/'
+  sed -e "s/@VERSION@/$version/g" -e "s/@FOLDER@/$name/g" -e "$crlf" \
+    packaging/windows/README.txt >"$root/README.txt"
   cp examples/KOVA.SET "$root/KOVA.SET"
-  sed 's/\r*$/\r/' packaging/windows-copyright.txt >"$root/COPYRIGHT.txt"
-  if [[ -f LICENSE ]]; then
-    sed 's/\r*$/\r/' LICENSE >"$root/LICENSE.txt"
-  fi
+  sed "$crlf" packaging/windows/COPYRIGHT.txt >"$root/COPYRIGHT.txt"
+  sed "$crlf" LICENSE >"$root/LICENSE.txt"
+  sed "$crlf" CHANGELOG.md >"$root/CHANGELOG.txt"
+  mkdir "$root/docs"
+  local doc
+  for doc in windows screen scripts calibration binary-units units troubleshooting; do
+    sed "$crlf" "docs/$doc.md" >"$root/docs/$doc.txt"
+  done
   find "$build/zip-root" -exec touch -h -d "@$epoch" {} +
 
   local zip=$PWD/dist/$name.zip

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/command_line.h"
 
 namespace kova {
 namespace {
@@ -49,10 +49,14 @@ TEST(BinaryOptions, ModesAndValues) {
   EXPECT_FALSE(parse({"--status"}).options->binary) << "nothing changes without --binary";
 }
 
+// Where --save goes, after the mode it was wrongly given with.
+const std::string kSaveGoes =
+    "it goes with --send, --binary --offset, --binary alone or --binary --calibrate --apply";
+
 TEST(BinaryOptions, CombinationsRefused) {
   struct Case {
     std::initializer_list<const char*> args;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
@@ -61,11 +65,12 @@ TEST(BinaryOptions, CombinationsRefused) {
        "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--simulate"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
+      {{"--binary", "--status", "--save"},
+       "--save does not go with --binary --status: " + kSaveGoes},
       {{"--offset", "1"}, "--offset goes with --binary"},
       {{"--binary", "--status", "--offset", "1"},
        "option '--offset' cannot go with the one before it"},
-      {{"--probe", "--save"}, "--save goes with --send"},
+      {{"--probe", "--save"}, "--save does not go with --probe: " + kSaveGoes},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
       {{"--force", "--binary", "--status"}, "--force goes with --offset or --calibrate"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
@@ -73,6 +78,8 @@ TEST(BinaryOptions, CombinationsRefused) {
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
       {{"--binary=1", "--status"}, "option '--binary' takes no value"},
       {{"--probe", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--status", "--save"}, "--save does not go with --status: " + kSaveGoes},
+      {{"--list-ports", "--save"}, "--save does not go with --list-ports: " + kSaveGoes},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/command_line.h"
 
 namespace kova {
 namespace {
@@ -53,7 +53,9 @@ TEST(CalibrateOptions, CombinationsRefused) {
       {{"--binary", "--offset", "1", "--apply"}, "--apply goes with --binary --calibrate"},
       {{"--binary", "--calibrate", "1", "--save"},
        "--save with --binary --calibrate needs --apply"},
-      {{"--calibrate", "1", "--save"}, "--save goes with --send or --binary"},
+      {{"--calibrate", "1", "--save"},
+       "--save does not go with --calibrate without --binary: it goes with --send, --binary "
+       "--offset, --binary alone or --binary --calibrate --apply"},
       {{"--calibrate", "1", "--port", "/dev/ttyUSB0"},
        "--calibrate without --binary opens no port: --port does not go with it"},
       {{"--calibrate", "1", "--nominal", "1e7"}, "--nominal goes with --binary or --probe"},

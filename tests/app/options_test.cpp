@@ -1,14 +1,14 @@
 // The command line: each option, its value forms, and the usage errors.
 
-#include "app/options.h"
-
-#include "app/option_table.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "app/option_table.h"
 
 namespace kova {
 namespace {
@@ -91,7 +91,9 @@ TEST(Options, UsageErrors) {
       {{"-v"}, "unknown option '-v'"},
       {{"--port="}, "--port needs a device"},
       {{"--setup="}, "--setup needs a file"},
-      {{"--save"}, "--save goes with --send"},
+      {{"--save"},
+       "--save does not go with the full-screen program: it goes with --send, --binary --offset, "
+       "--binary alone or --binary --calibrate --apply"},
       {{"--send", "1\r2"}, "--send takes one entry, without CR or ESC"},
       {{"--send=1\x1b"}, "--send takes one entry, without CR or ESC"},
       {{"--send", "1", "--status"}, "option '--status' cannot go with the one before it"},
@@ -159,9 +161,43 @@ TEST(Options, HelpListsTheScriptExitStatusesAndWhatSaveDoes) {
   }
   EXPECT_NE(help.find("non-volatile memory"), std::string::npos);
   std::size_t lineStart = 0;
-  for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', lineStart)) {
+  for (std::size_t end = help.find('\n'); end != std::string::npos;
+       end = help.find('\n', lineStart)) {
     EXPECT_LE(end - lineStart, 79u) << help.substr(lineStart, end - lineStart);
     lineStart = end + 1;
+  }
+}
+
+// The Windows program's --help speaks of COM ports, Device Manager and the
+// console's keys and events, and of nothing that only a POSIX system has;
+// the options and their order are the same table's.
+TEST(Options, WindowsHelpHasWindowsWords) {
+  const std::string windows = usageText(HelpPlatform::kWindows);
+  const std::string posix = usageText(HelpPlatform::kPosix);
+  for (const char* word : {"/dev/", "pseudo-terminal", "SIGINT", "SIGTERM", "SIGHUP", "kernel",
+                           "by-id", "ptmx", "./KOVA.SET"}) {
+    EXPECT_EQ(windows.find(word), std::string::npos) << word;
+  }
+  for (const char* word : {"COM7", "\\\\.\\COM12", "Device Manager", "Ctrl-Break",
+                           "closing the console", "SERIALCOMM", "CR LF"}) {
+    EXPECT_NE(windows.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(posix.find("/dev/ttyUSB1"), std::string::npos);
+  EXPECT_EQ(posix.find("Device Manager"), std::string::npos);
+  std::size_t lineStart = 0;
+  for (std::size_t end = windows.find('\n'); end != std::string::npos;
+       end = windows.find('\n', lineStart)) {
+    EXPECT_LE(end - lineStart, 79u) << windows.substr(lineStart, end - lineStart);
+    lineStart = end + 1;
+  }
+  for (const OptionRow& row : kOptionTable) {
+    std::string label = "\n  ";
+    if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+    label += row.name;
+    EXPECT_NE(windows.find(label), std::string::npos) << row.name;
+  }
+  for (const char* line : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+    EXPECT_NE(windows.find(line), std::string::npos) << line;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "guide_examples.h"
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -221,7 +222,63 @@ std::string numbered(const std::vector<std::string>& lines) {
   return text.empty() ? "    (nothing)\n" : text;
 }
 
+// The lines of `text` outside fenced blocks, with their numbers.
+std::vector<std::pair<int, std::string>> proseLines(const std::string& text) {
+  std::vector<std::pair<int, std::string>> prose;
+  const std::vector<std::string> lines = splitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Fence fence;
+    if (opensFence(lines[i], fence)) {
+      while (++i < lines.size() && !closesFence(lines[i], fence)) {
+      }
+      continue;
+    }
+    prose.emplace_back(static_cast<int>(i) + 1, lines[i]);
+  }
+  return prose;
+}
+
 }  // namespace
+
+std::vector<GuideLink> guideLinks(const std::string& text) {
+  static const std::regex link("\\]\\(([^)\\s]+)\\)");
+  std::vector<GuideLink> links;
+  for (const auto& [number, line] : proseLines(text)) {
+    // Inline code is no link: `--port` tables hold "](" only inside backticks.
+    std::string outside;
+    bool code = false;
+    for (const char c : line) {
+      if (c == '`') code = !code;
+      outside += code ? ' ' : c;
+    }
+    for (std::sregex_iterator at(outside.begin(), outside.end(), link), end; at != end; ++at) {
+      links.push_back({(*at)[1], number});
+    }
+  }
+  return links;
+}
+
+std::set<std::string> headingAnchors(const std::string& text) {
+  std::set<std::string> anchors;
+  std::map<std::string, int> seen;
+  for (const auto& [number, line] : proseLines(text)) {
+    if (!line.starts_with('#')) continue;
+    const std::size_t title = line.find_first_not_of('#');
+    if (title == std::string::npos || line[title] != ' ') continue;
+    std::string anchor;
+    for (const char c : trimmed(line.substr(title))) {
+      const auto u = static_cast<unsigned char>(c);
+      if (std::isalnum(u) || c == '-' || c == '_' || u >= 0x80) {
+        anchor += static_cast<char>(std::tolower(u));
+      } else if (c == ' ') {
+        anchor += '-';
+      }
+    }
+    const int count = seen[anchor]++;
+    anchors.insert(count == 0 ? anchor : anchor + "-" + std::to_string(count));
+  }
+  return anchors;
+}
 
 std::string Example::setting(const std::string& key, const std::string& otherwise) const {
   const auto found = settings.find(key);

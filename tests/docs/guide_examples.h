@@ -22,6 +22,7 @@
 // goes unchecked.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,19 @@ GuideScan scanGuide(const std::string& file, const std::string& text);
 
 // Whether `line` runs kova4 as a command ("$ kova4 ...", "eval "$(kova4 ...)"").
 bool runsKova(const std::string& line);
+
+// The links of a Markdown text outside its code blocks: the target as
+// written ("units.md#connecting-the-unit") and its line.
+struct GuideLink {
+  std::string target;
+  int line = 0;
+};
+std::vector<GuideLink> guideLinks(const std::string& text);
+
+// The anchors a Markdown viewer gives the headings of `text`: lower case,
+// punctuation dropped, blanks as hyphens ("## Which port: COM1 and --port"
+// is "which-port-com1-and---port"), a repeated one numbered ("-1", ...).
+std::set<std::string> headingAnchors(const std::string& text);
 
 // How the output produced differs from the output shown ("" when it does
 // not), where a shown line "..." matches any number of produced lines.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "example_runner.h"
@@ -62,6 +63,57 @@ TEST(GuideExamples, EveryExampleGivesTheOutputShown) {
   }
   // The guide shows the script modes at work: a scan that found nothing is broken.
   EXPECT_GT(examples, 0);
+}
+
+// Every link between the guide's pages leads to a file, and its anchor to
+// a heading of that page.
+TEST(GuideExamples, EveryLinkLeadsToAPageAndAHeading) {
+  const fs::path top(KOVA_SOURCE_DIR);
+  for (const std::string& file : guideFiles()) {
+    for (const GuideLink& link : guideLinks(contents(top / file))) {
+      if (link.target.starts_with("http://") || link.target.starts_with("https://") ||
+          link.target.starts_with("mailto:")) {
+        continue;
+      }
+      const std::size_t hash = link.target.find('#');
+      const std::string path = link.target.substr(0, hash);
+      const fs::path page = path.empty() ? top / file : (top / file).parent_path() / path;
+      const std::string where = file + ":" + std::to_string(link.line) + ": " + link.target;
+      EXPECT_TRUE(fs::exists(page)) << where << " leads to no file";
+      if (fs::exists(page) && hash != std::string::npos && page.extension() == ".md") {
+        const std::string anchor = link.target.substr(hash + 1);
+        EXPECT_TRUE(headingAnchors(contents(page)).contains(anchor))
+            << where << " names no heading of " << page.filename().string();
+      }
+    }
+  }
+}
+
+TEST(GuideExamples, HeadingsGiveTheAnchorsAViewerGives) {
+  const std::set<std::string> anchors = headingAnchors(
+      "# Scripts and the command line\n"
+      "## Which port: COM1, COM2 and --port\n"
+      "## --simulate: the program against a unit of its own\n"
+      "## Binary units (fixed 10 MHz FE-5680A)\n"
+      "## Notes\n"
+      "## Notes\n"
+      "```sh\n"
+      "# a comment, no heading\n"
+      "```\n"
+      "#hashtag\n");
+  EXPECT_EQ(anchors, (std::set<std::string>{
+                         "scripts-and-the-command-line", "which-port-com1-com2-and---port",
+                         "--simulate-the-program-against-a-unit-of-its-own",
+                         "binary-units-fixed-10-mhz-fe-5680a", "notes", "notes-1"}));
+  const std::vector<GuideLink> links = guideLinks(
+      "See [units.md](units.md#wiring) and `[x](not-a-link)`.\n"
+      "```\n[y](in-a-block)\n```\n"
+      "[the map](CODE-MAP.md)\n");
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].target, "units.md#wiring");
+  EXPECT_EQ(links[0].line, 1);
+  EXPECT_EQ(links[1].target, "CODE-MAP.md");
+  EXPECT_EQ(links[1].line, 5);
 }
 
 constexpr const char* kSendExample =

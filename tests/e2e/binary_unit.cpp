@@ -93,6 +93,10 @@ void BinaryUnit::silentAfterStore() {
   std::lock_guard lock(mutex_);
   silentAfterStore_ = true;
 }
+void BinaryUnit::unpluggedAfterStore() {
+  std::lock_guard lock(mutex_);
+  unplugAfterStore_ = true;
+}
 void BinaryUnit::answerWith(std::string bytes) {
   std::lock_guard lock(mutex_);
   answer_ = std::move(bytes);
@@ -164,6 +168,7 @@ void BinaryUnit::takeFrames() {
     } else if ((command == 0x2E || command == 0x2C) && data.size() == 4) {
       commands_.push_back(command);
       if (command == 0x2C && silentAfterStore_) silent_ = true;
+      if (command == 0x2C && unplugAfterStore_) unplugDue_ = true;
       if (deaf_ || (command == 0x2C && deafToStores_)) continue;
       offset_ = static_cast<std::int32_t>((std::uint32_t{at(data, 0)} << 24) |
                                           (std::uint32_t{at(data, 1)} << 16) |
@@ -178,6 +183,18 @@ void BinaryUnit::takeFrames() {
 
 void BinaryUnit::serve() {
   while (!stop_) {
+    {
+      std::lock_guard lock(mutex_);
+      if (unplugDue_ && !unplugged_) {
+        unit_.unplug();
+        unplugged_ = true;
+      }
+      if (unplugged_) {
+        arrived_.notify_all();
+        ::usleep(5000);
+        continue;
+      }
+    }
     pollfd entry{masterFd_, POLLIN, 0};
     const int ready = ::poll(&entry, 1, 5);
     if (ready > 0 && (entry.revents & POLLIN) == 0) ::usleep(5000);

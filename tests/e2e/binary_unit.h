@@ -37,6 +37,7 @@ class BinaryUnit {
   void deafToSets();                           // takes 2E and 2C without acting on them
   void deafToStores();                         // acts on 2E, takes 2C without acting on it
   void silentAfterStore();                     // answers nothing once a 2C has come
+  void unpluggedAfterStore();                  // hangs up the line once a 2C has come
   void answerWith(std::string bytes);          // this instead of each reply
 
   std::int32_t offset();
@@ -72,6 +73,9 @@ class BinaryUnit {
   bool deaf_ = false;
   bool deafToStores_ = false;
   bool silentAfterStore_ = false;
+  bool unplugAfterStore_ = false;
+  bool unplugDue_ = false;
+  bool unplugged_ = false;
   std::string answer_;
   std::chrono::milliseconds delay_{0};
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> pending_;

@@ -135,17 +135,23 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
   struct Case {
     const char* name;
     std::optional<std::string> setup;
-    const char* err;
+    std::string err;  // MACHINE: what the hint says the machine has
   };
+  const std::string machine = "(kova4 --list-ports lists the ports).\n";
   const Case stops[] = {
       {"no setup file", std::nullopt,
        "kova4: File not found\nkova4: ./KOVA.SET: No such file or directory\n"},
       {"an empty setup file", "", "kova4: Input past end of file\n"},
+      // The port stops with the full-screen program's hint after them.
       {"port 2, not on this machine", "2\r\n",
-       "kova4: Device unavailable\nkova4: COM2: no such port on this machine\n"},
+       "kova4: Device unavailable\nkova4: COM2: no such port on this machine\nkova4: COM2 is not "
+       "on this machine, which has only MACHINE " +
+           machine},
       {"port text 3", "3\r\n",
        "kova4: Bad file name\nkova4: KOVA.SET: line 1 \"3\" names no port (1 is COM1, 2 is "
-       "COM2)\n"},
+       "COM2)\nkova4: line 1 of the setup file reads \"3\", which names no port: it must be 1 for "
+       "COM1 or 2 for COM2, and --port DEVICE opens any other; this machine has only MACHINE " +
+           machine},
   };
   for (const Case& c : stops) {
     SCOPED_TRACE(c.name);
@@ -155,7 +161,11 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
     result = run({"--binary", "--status"});
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (const std::size_t at = err.find("MACHINE"); at != std::string::npos) {
+      err.replace(at, 7, "COM1 (" + unit->devicePath() + ")");
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(wireAfter(0), "");
   }
 }
@@ -263,7 +273,7 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
     std::int32_t held;
     std::vector<std::string> args;
     std::string wire;
-    std::string err;  // after "kova4: "; the port is PORT; "" for a success
+    std::string err;      // after "kova4: "; the port is PORT; "" for a success
     std::int32_t offset;  // what the unit holds in the end
     int eepromWrites;
   };
@@ -286,15 +296,21 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
   const std::vector<std::string> saveAlone{"--binary", "--save"};
   const std::vector<std::string> calibrateSame{"--binary", "--calibrate", "0ppb", "--apply",
                                                "--save"};
-  const std::vector<std::string> calibrateNew{"--binary", "--calibrate", "10000000.0012",
-                                              "--apply", "--save"};
+  const std::vector<std::string> calibrateNew{"--binary", "--calibrate", "10000000.0012", "--apply",
+                                              "--save"};
   const Case cases[] = {
       {"not held", Unit::kWorking, 5, offsetNew, kRead + store(-332) + kRead, "", -332, 1},
       {"held", Unit::kWorking, 5, offsetHeld, kRead + set(6) + kRead + store(5) + kRead, "", 5, 1},
       {"--save alone", Unit::kWorking, 5, saveAlone, kRead + set(6) + kRead + store(5) + kRead, "",
        5, 1},
-      {"held at the top", Unit::kWorking, top, {"--binary", "--save"},
-       kRead + set(top - 1) + kRead + store(top) + kRead, "", top, 1},
+      {"held at the top",
+       Unit::kWorking,
+       top,
+       {"--binary", "--save"},
+       kRead + set(top - 1) + kRead + store(top) + kRead,
+       "",
+       top,
+       1},
       {"calibrated to the same", Unit::kWorking, 5, calibrateSame,
        kRead + set(6) + kRead + store(5) + kRead, "", 5, 1},
       {"calibrated", Unit::kWorking, 5, calibrateNew, kRead + store(-171) + kRead, "", -171, 1},
@@ -304,17 +320,15 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
            shown(store(-332)) + "), read back 5; the unit did not take the store frame",
        5, 0},
       {"deaf, --save alone", Unit::kDeafToSets, 5, saveAlone, kRead + set(6) + kRead,
-       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" +
-           shown(set(6)) +
+       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" + shown(set(6)) +
            "), read back 5; the unit did not take the set, so it cannot be seen to take a store "
            "(no 2C sent)",
        5, 0},
       {"deaf to stores, held", Unit::kDeafToStores, 5, offsetHeld,
        kRead + set(6) + kRead + store(5) + kRead + set(5) + kRead,
-       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" +
-           shown(set(6)) + "), read back 6; sent offset 5 (" + shown(store(5)) +
-           "), read back 6; sent offset 5 (" + shown(set(5)) +
-           "), read back 5; the unit did not take the store frame",
+       "offset 5 not stored in the unit on PORT: the unit held 5; sent offset 6 (" + shown(set(6)) +
+           "), read back 6; sent offset 5 (" + shown(store(5)) + "), read back 6; sent offset 5 (" +
+           shown(set(5)) + "), read back 5; the unit did not take the store frame",
        5, 0},
       {"deaf to stores, calibrated", Unit::kDeafToStores, 5, calibrateNew,
        kRead + store(-171) + kRead,
@@ -323,8 +337,7 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
        5, 0},
       {"silent after the store, not held", Unit::kSilentAfterStore, 5, offsetNew,
        kRead + store(-332) + kRead,
-       "offset -332 sent to PORT: " + shown(store(-332)) + ", and stored? " + noReadBack, -332,
-       1},
+       "offset -332 sent to PORT: " + shown(store(-332)) + ", and stored? " + noReadBack, -332, 1},
       {"silent after the store, --save alone", Unit::kSilentAfterStore, 5, saveAlone,
        kRead + set(6) + kRead + store(5) + kRead,
        "offset 5 sent to PORT: " + shown(store(5)) + ", and stored? " + noReadBack +
@@ -336,8 +349,8 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
            " (before it: sent offset 6 (" + shown(set(6)) + "), read back 6)",
        5, 1},
       // What it holds cannot be read: nothing is sent.
-      {"silent", Unit::kSilent, 5, offsetNew, kRead,
-       "PORT: no reply to 2D 04 00 29 within 2 s", 5, 0},
+      {"silent", Unit::kSilent, 5, offsetNew, kRead, "PORT: no reply to 2D 04 00 29 within 2 s", 5,
+       0},
       {"silent, --save alone", Unit::kSilent, 5, saveAlone, kRead,
        "PORT: no reply to 2D 04 00 29 within 2 s", 5, 0},
   };
@@ -367,6 +380,23 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
   }
 }
 
+// The line hangs up after the store frame: the stop, then what went out.
+TEST_F(BinaryModes, ALinkThatStopsAfterTheStoreLeavesItUnknown) {
+  binary(5).unpluggedAfterStore();
+  const RunResult result = run({"--binary", "--save"});
+  const std::string port = "COM1 (" + unit->devicePath() + ")";
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("kova4: Device unavailable\n")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(
+      "kova4: offset 5 (2C 09 00 25 00 00 00 05 05) to " + port +
+      ": the link stopped before it was read back, so whether the unit took it is not known; "
+      "before it: sent offset 6 (2E 09 00 27 00 00 00 06 06), read back 6; offset 5 not "
+      "confirmed as stored\n"))
+      << result.err;
+  EXPECT_EQ(unit->eepromWrites(), 1);
+}
+
 TEST_F(BinaryModes, ASetNotConfirmedIsAStop) {
   binary(5).deafToSets();
   RunResult result = run({"--binary", "--offset", "-190"});
@@ -387,19 +417,30 @@ TEST_F(BinaryModes, ASetNotConfirmedIsAStop) {
 }
 
 // Values that cannot be sent, and options that do not go together: usage
-// errors, before anything is opened.
+// errors, before anything is opened. Each names the option given; a number
+// out of range says so and gives the range; an echoed argument is escaped
+// and cut.
 TEST_F(BinaryModes, UsageErrorsOpenNothing) {
   struct Case {
     std::vector<std::string> args;
-    const char* err;
+    std::string err;
   };
+  const std::string saveGoes =
+      ": it goes with --send, --binary --offset, --binary alone or --binary --calibrate --apply";
+  const std::string nines(59, '9');
+  const std::string longCount(200, '7');
   const Case cases[] = {
       {{"--binary", "--offset", "1.5"},
        "--offset '1.5': a count is whole digits; other values take Hz, mHz, ppb or ppt"},
       {{"--binary", "--offset", "1MHz"}, "--offset '1MHz': not a decimal number before the unit"},
       {{"--binary", "--offset", "Hz"}, "--offset 'Hz': not a decimal number before the unit"},
       {{"--binary", "--offset", "2147483648", "--force"},
-       "--offset '2147483648': beyond the signed 32-bit range of counts"},
+       "--offset '2147483648': out of range: -2147483648 to 2147483647 counts"},
+      {{"--binary", "--offset", longCount, "--force"},
+       "--offset '" + longCount.substr(0, 80) +
+           "'... (200 bytes): out of range: -2147483648 to 2147483647 counts"},
+      {{"--binary", "--offset", "5\x1b[2J"},
+       "--offset '5\\x1B[2J': a count is whole digits; other values take Hz, mHz, ppb or ppt"},
       {{"--binary", "--offset", "0.6Hz"},
        "--offset '0.6Hz': 88235 counts are 0.599998 Hz at 10000000 Hz, beyond +-0.5 Hz "
        "(--force allows it)"},
@@ -407,23 +448,34 @@ TEST_F(BinaryModes, UsageErrorsOpenNothing) {
        "--offset '73530': 73530 counts are 0.500004 Hz at 10000000 Hz, beyond +-0.5 Hz "
        "(--force allows it)"},
       {{"--binary", "--status", "--scale", "0"},
-       "--scale takes a decimal number above zero, not '0'"},
+       "--scale '0' is out of range: 1e-16 to 1e-9 of the output per count"},
       {{"--binary", "--status", "--scale", "-6.8e-13"},
-       "--scale takes a decimal number above zero, not '-6.8e-13'"},
+       "--scale '-6.8e-13' is out of range: 1e-16 to 1e-9 of the output per count"},
+      {{"--binary", "--status", "--scale", "1e60"},
+       "--scale '1e60' is out of range: 1e-16 to 1e-9 of the output per count"},
       {{"--binary", "--status", "--nominal", "10MHz"},
        "--nominal takes a decimal number above zero, not '10MHz'"},
+      {{"--binary", "--status", "--nominal", "1e59"},
+       "--nominal '1e59' is out of range: 1 to 100000000 Hz"},
+      {{"--binary", "--status", "--nominal", nines},
+       "--nominal '" + nines + "' is out of range: 1 to 100000000 Hz"},
       {{"--probe", "--scale", "x"}, "--scale takes a decimal number above zero, not 'x'"},
       {{"--offset", "5"}, "--offset goes with --binary"},
       {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate"},
       {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--status", "--save"}, "--save goes with --send or --binary"},
+      {{"--binary", "--status", "--save"}, "--save does not go with --binary --status" + saveGoes},
+      {{"--probe", "--save"}, "--save does not go with --probe" + saveGoes},
+      {{"--status", "--save"}, "--save does not go with --status" + saveGoes},
       {{"--binary", "--status", "--force"}, "--force goes with --offset or --calibrate"},
       {{"--status", "--scale", "1e-12"}, "--scale goes with --binary or --probe"},
       {{"--send", "1", "--nominal", "5000000"}, "--nominal goes with --binary or --probe"},
+      {{"--bogus\t\x7f"}, "unknown option '--bogus\\t\\x7F'"},
+      {{std::string(100, 'x')},
+       "unexpected argument '" + std::string(80, 'x') + "'... (100 bytes)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    SCOPED_TRACE(c.args[0] + " " + c.args.back().substr(0, 20));
     binary();
     const RunResult result = run(c.args);
     EXPECT_EQ(result.exitCode(), 2);
@@ -468,8 +520,8 @@ TEST_F(BinaryModes, ProbeWithoutAnAnswer) {
   EXPECT_EQ(result.exitCode(), 3);
   EXPECT_EQ(result.out, "");
   const std::string port = "kova4: COM1 (" + unit->devicePath() + "): ";
-  EXPECT_EQ(result.err, port + "no reply to 2D 04 00 29 within 0.3 s\n" + port +
-                            "no reply to S within 2 s\n");
+  EXPECT_EQ(result.err,
+            port + "no reply to 2D 04 00 29 within 0.3 s\n" + port + "no reply to S within 2 s\n");
   EXPECT_EQ(wireAfter(7), kRead + "\rS\r");
 
   // A text unit whose reply is no status still tells its kind.
@@ -477,7 +529,56 @@ TEST_F(BinaryModes, ProbeWithoutAnAnswer) {
   result = run({"--probe"});
   EXPECT_EQ(result.exitCode(), 0);
   EXPECT_EQ(result.out, "protocol=text\n");
-  EXPECT_EQ(result.err, "kova4: COM1 (" + text->devicePath() + "): reply to S refused: \"ERR\\r\" (4 bytes)\n");
+  EXPECT_EQ(result.err,
+            "kova4: COM1 (" + text->devicePath() + "): reply to S refused: \"ERR\\r\" (4 bytes)\n");
+}
+
+// ---- standard output closed ------------------------------------------------
+
+// A mode whose product goes to standard output refuses to run without one
+// (the program would put /dev/null there): exit 3, a message, the unit not
+// asked anything. --send's product is what it does to the unit.
+TEST_F(BinaryModes, ClosedStandardOutputRefusesTheModesThatWriteThere) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--calibrate", "8388607.99"},
+       "--calibrate writes the corrected setup file there; nothing was done"},
+      {{"--binary", "--calibrate", "10000000.0012"},
+       "--binary --calibrate writes the new offset's figures there; nothing was done"},
+      {{"--binary", "--calibrate", "10000000.0012", "--apply", "--save"},
+       "--binary --calibrate writes the new offset's figures there; nothing was done"},
+      {{"--status"}, "--status writes the unit's status there; nothing was done"},
+      {{"--binary", "--status"},
+       "--binary --status writes the offset's figures there; nothing was done"},
+      {{"--probe"}, "--probe writes the protocol found there; nothing was done"},
+      {{"--list-ports"}, "--list-ports writes the port list there; nothing was done"},
+  };
+  writeSetup("1\r\n8388608.0\r\n2ABB4D86\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    binary(5);
+    RunOptions options;
+    options.out = Stdout::kClosed;
+    const RunResult result = runProgram(KOVA_E2E_BINARY, c.args, directory_.string(), options);
+    EXPECT_EQ(result.exitCode(), 3);
+    EXPECT_EQ(result.err, "kova4: standard output is closed, and " + c.err + "\n");
+    EXPECT_EQ(wireAfter(0), "");
+  }
+
+  // With it open they run; --send runs without it.
+  binary(5);
+  EXPECT_EQ(run({"--binary", "--status"}).exitCode(), 0);
+  AnsweringUnit& answering = textUnit();
+  RunOptions closed;
+  closed.out = Stdout::kClosed;
+  const RunResult sent =
+      runProgram(KOVA_E2E_BINARY, {"--send", "10000000"}, directory_.string(), closed);
+  EXPECT_EQ(sent.exitCode(), 0) << sent.err;
+  EXPECT_TRUE(answering.waitWire(11));
+  EXPECT_EQ(answering.wire(), "F=32F0AA49\r");
 }
 
 // ---- signals --------------------------------------------------------------

@@ -207,7 +207,39 @@ TEST_F(Calibrate, RefusalsAndStops) {
        "is not one to eight hexadecimal digits"},
       {example, {"--calibrate", "8388608", "--port", "/dev/null"}, 2, "opens no port"},
       {example, {"--calibrate", "8388608", "--apply"}, 2, "--apply goes with --binary --calibrate"},
-      {example, {"--calibrate", "8388608", "--save"}, 2, "--save goes with"},
+      {example,
+       {"--calibrate", "8388608", "--save"},
+       2,
+       "--save does not go with --calibrate without --binary"},
+      // A bare zero is an empty reading far more often than a perfect unit.
+      {example,
+       {"--calibrate", "0"},
+       2,
+       "kova4: --calibrate '0' is a bare 0, taken for an empty reading: write 0ppb for no error "
+       "(see kova4 --help)\n"},
+      {example, {"--calibrate", "-0"}, 2, "kova4: --calibrate '-0' is a bare 0"},
+      {example,
+       {"--calibrate", "1e400"},
+       2,
+       "kova4: --calibrate '1e400' is out of range (a magnitude from 1e-60 to below 1e60) (see "
+       "kova4 --help)\n"},
+      {example,
+       {"--calibrate", "1" + std::string(200, '0') + "Hz"},
+       2,
+       "kova4: --calibrate '1" + std::string(79, '0') + "'... (203 bytes) has the number '1" +
+           std::string(79, '0') + "'... (201 bytes), which is out of range"},
+      {example,
+       {"--calibrate", "8388608\x1b[2J"},
+       2,
+       "kova4: --calibrate '8388608\\x1B[2J' has an unknown unit '\x1b[2J'"},
+      {example,
+       {"--calibrate", "8388608", "--word", "80000000"},
+       2,
+       "kova4: --word '80000000' is out of range: 1 to 7FFFFFFF (see kova4 --help)\n"},
+      {example,
+       {"--calibrate", "8388608", "--word", "0"},
+       2,
+       "kova4: --word '0' is out of range: 1 to 7FFFFFFF"},
       {example, {"--calibrate", "8388608", "--scale", "1e-12"}, 2, "--scale goes with"},
       {example, {"--word", "2ABB5046"}, 2, "--word goes with --calibrate"},
       {example, {"--calibrate", "8388608", "--send", "1"}, 2, "cannot go with"},
@@ -335,8 +367,9 @@ TEST_F(Calibrate, BinaryFailures) {
   binary(5).deafToSets();
   result = run({"--binary", "--calibrate", "10000000.0012", "--apply"});
   EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_TRUE(contains(result.err, "kova4: offset -171 sent to COM1 (" + binary_->devicePath() +
-                                       "): 2E 09 00 27 FF FF FF 55 AA, but the unit reads back 5\n"))
+  EXPECT_TRUE(
+      contains(result.err, "kova4: offset -171 sent to COM1 (" + binary_->devicePath() +
+                               "): 2E 09 00 27 FF FF FF 55 AA, but the unit reads back 5\n"))
       << result.err;
 
   // Usage errors open nothing.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,38 @@ TEST_F(Options, PortThatIsNoDeviceStopsAsAMissingPortDoes) {
                                   "(kova4 --list-ports lists the ports).\r\n"),
             std::string::npos)
       << session.output();
+}
+
+// Looked at before opening: each is refused by name, and the line after the
+// report says what it is.
+TEST_F(Options, PortsThatAreNoTerminalAreRefusedUnopened) {
+  writeSetup(kExampleSetupFile);
+  const std::string fifo = (directory_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = (directory_ / "KOVA.SET").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/null", "not a terminal device (driver mem, device 1:3)"},
+      {fifo, "a FIFO, not a serial port"},
+      {file, "a regular file, not a serial port"},
+      {"/dev/ptmx", "a pseudo-terminal master, not a serial port"},
+  };
+  for (const auto& [device, reason] : cases) {
+    SCOPED_TRACE(device);
+    PtySession& session = startWith({"--port", device});
+    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
+        << screen().dump();
+    EXPECT_TRUE(screenHas(reportLine("Device unavailable"))) << screen().dump();
+    session.pump(100);
+    session.type("x");
+    EXPECT_EQ(session.waitExit(), 0);
+    session.pump(50);
+    EXPECT_NE(session.output().find("kova4: " + device + ": " + reason +
+                                    "; it was not opened, and this machine has only COM1 (" +
+                                    std::string(KOVA_E2E_ROOT) +
+                                    "/dev/ttyUSB0) (kova4 --list-ports lists the ports).\r\n"),
+              std::string::npos)
+        << session.output();
+  }
 }
 
 TEST_F(Options, SetupReadsTheNamedFileInsteadOfKovaSet) {

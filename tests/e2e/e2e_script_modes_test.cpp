@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -352,12 +353,12 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
        kExampleSetupFile,
        {"--send", "1", "--port", "KOVA.SET"},
        "Device unavailable",
-       "KOVA.SET: not a terminal device (Inappropriate ioctl for device)"},
+       "KOVA.SET: a regular file, not a serial port"},
       {"--port names no terminal",
        kExampleSetupFile,
        {"--send", "1", "--port", "/dev/null"},
        "Device unavailable",
-       "/dev/null: not a terminal device (Inappropriate ioctl for device)"},
+       "/dev/null: not a terminal device (driver mem, device 1:3)"},
       // A new pseudo-terminal that nobody holds the other side of.
       {"--port /dev/ptmx",
        kExampleSetupFile,
@@ -416,9 +417,37 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     const RunResult result = run(c.args);
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "kova4: "s + c.message + "\nkova4: " + c.detail + "\n");
+    const std::string stop = "kova4: "s + c.message + "\nkova4: " + c.detail + "\n";
+    // A port stop is followed by the full-screen program's hint: what the
+    // machine has, and where to look.
+    const bool portStop = c.message == "Bad file name"s || c.message == "Device unavailable"s;
+    if (portStop) {
+      EXPECT_TRUE(result.err.starts_with(stop)) << result.err;
+      EXPECT_TRUE(result.err.ends_with("has only COM1 (" + unit->devicePath() +
+                                       ") (kova4 --list-ports lists the ports).\n"))
+          << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+    } else {
+      EXPECT_EQ(result.err, stop);
+    }
     EXPECT_EQ(wireAfter(0), "");
   }
+}
+
+// A name from the command line is shown with its control characters escaped.
+TEST_F(ScriptModes, NamesFromTheCommandLineAreShownSafely) {
+  writeSetup(kExampleSetupFile);
+  RunResult result = run({"--status", "--port", "absent\x1b[2J"});
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_TRUE(result.err.starts_with(
+      "kova4: Device unavailable\nkova4: absent\\x1B[2J: No such file or directory\n"))
+      << result.err;
+  EXPECT_TRUE(plainText(result.err)) << result.err;
+  result = run({"--send", "1", "--setup", "absent\a.set"});
+  EXPECT_EQ(result.exitCode(), 3);
+  EXPECT_EQ(result.err,
+            "kova4: File not found\nkova4: absent\\x07.set: No such file or directory\n");
+  EXPECT_EQ(wireAfter(0), "");
 }
 
 TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
@@ -431,8 +460,15 @@ TEST_F(ScriptModes, PortHeldByAnotherProgramIsPermissionDenied) {
        {std::vector<std::string>{"--send", "1"}, std::vector<std::string>{"--status"}}) {
     const RunResult result = run(args);
     EXPECT_EQ(result.exitCode(), 3) << args[0];
+    // The full-screen program's hint follows, the dialout group included.
     EXPECT_EQ(result.err, "kova4: Permission denied\nkova4: " + unit->devicePath() +
-                              ": Resource temporarily unavailable (another program holds it)\n")
+                              ": Resource temporarily unavailable (another program holds it)\n"
+                              "kova4: COM1 is " +
+                              unit->devicePath() +
+                              " on this machine, and it could not be taken: another program "
+                              "holds it, or you are not in the dialout group (as root: usermod "
+                              "-aG dialout USER, then log in again) (kova4 --list-ports lists the "
+                              "ports).\n")
         << args[0];
   }
   ::close(other);
@@ -443,8 +479,7 @@ TEST_F(ScriptModes, PortAndSetupOptions) {
   // Line 1 names a port the machine lacks: with --port it is read, not used.
   std::ofstream(directory_ / "unit-a.set", std::ios::binary) << "2\r\n8388608.0\r\n2ABB4D86\r\n";
   const std::string device = answering().devicePath();
-  const RunResult sent =
-      run({"--send", "10000000", "--setup", "unit-a.set", "--port", device});
+  const RunResult sent = run({"--send", "10000000", "--setup", "unit-a.set", "--port", device});
   EXPECT_EQ(sent.exitCode(), 0) << sent.err;
   EXPECT_EQ(sent.out, "10000000 Hz  F=32F0AA49\n");
   EXPECT_EQ(wireAfter(11), "F=32F0AA49\r");

@@ -1,7 +1,8 @@
 # Fails when a library source includes a header by a path that leaves its folder.
 set(found "")
-foreach(folder stop numtext serial console controller app)
-  file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.inc)
+foreach(folder stop numtext serial unit console controller script app)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp
+       ${SOURCE_DIR}/${folder}/*.inc)
   foreach(file ${files})
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
     foreach(line ${lines})

@@ -43,7 +43,7 @@ TEST(Measurement, FormsAndTheirValues) {
       {"-0.12 ppb", Kind::kFractional, exact("-1.2e-10"), "fractional error -0.12 ppb"},
       {"3ppt", Kind::kFractional, exact("3e-12"), "fractional error 3 ppt"},
       {"0.001ppm", Kind::kFractional, exact("1e-9"), "fractional error 0.001 ppm"},
-      {"0", Kind::kFractional, Rational(0), "fractional error 0"},
+      {"0ppb", Kind::kFractional, Rational(0), "fractional error 0 ppb"},
       // Ahead of the reference is high: y = drift / time.
       {"450ns/3600s", Kind::kFractional, exact("1.25e-10"), "phase drift 450 ns in 3600 s"},
       {"-450ns/1h", Kind::kFractional, exact("-1.25e-10"), "phase drift -450 ns in 1 h"},
@@ -87,7 +87,16 @@ TEST(Measurement, RefusedTexts) {
       {"-5MHz", "is not a frequency above 0 Hz"},
       {"-1e6ppm", "means an output frequency of 0 Hz or below"},
       {"-2s/1s", "means an output frequency of 0 Hz or below"},
-      {"1e99", "'1e99' is out of range"},
+      // The text is not repeated when the number is all of it.
+      {"1e99", "is out of range (a magnitude from 1e-60 to below 1e60)"},
+      {"1e99Hz", "has the number '1e99', which is out of range"},
+      {"1e99ns/1s", "has a phase drift that has the number '1e99', which is out of range"},
+      {"1e" + std::string(100, '9') + "Hz",
+       "has the number '1e" + std::string(78, '9') + "'... (102 bytes), which is out of range"},
+      // A bare zero reads as an empty counter reading.
+      {"0", "is a bare 0, taken for an empty reading: write 0ppb for no error"},
+      {"-0", "is a bare 0"},
+      {"0.000", "is a bare 0"},
       {"12345678901234567890123456789012345678901", "has more than 40 significant digits"},
       {"450ns/0s", "has a drift time that is not above 0"},
       {"450ns/-1h", "has a drift time that is not above 0"},

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/link_settings.h"
-#include "serial/windows_comm_state.h"
+#include "serial/windows/comm_state.h"
 
 namespace kova {
 namespace {

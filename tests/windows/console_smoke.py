@@ -12,7 +12,9 @@ console's key events, which the program takes as keys without decoding. Then, wi
 standard output redirected to a file and no KOVA.SET, the program's report
 must go to that file, as on a Linux terminal. Last, a SIGINT to the
 program's process, which wine turns into a console control event, is the
-Ctrl-Break: the entry is not sent and the program ends with *Break*.
+Ctrl-Break: the entry is not sent and the program ends with *Break*. And a
+script mode's message on the console names a setup file outside the ANSI
+code page as it is.
 
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
@@ -154,6 +156,31 @@ def run_break(command, work):
         tmux("kill-session", "-t", session, check=False)
 
 
+def run_unicode_name(command, work):
+    """A script mode's message on the console names the file as it is."""
+    folder = os.path.join(work, "unicode")
+    os.makedirs(folder, exist_ok=True)
+    status_file = os.path.join(folder, "status")
+    if os.path.exists(status_file):
+        os.remove(status_file)
+    session = f"kova-unicode-{os.getpid()}"
+    shell = (f"cd {shlex.quote(folder)} && {shlex.join(command)} --send 10000000 "
+             f"--setup \u03a9\u043b.SET; echo $? > status; sleep 60")
+    tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", shell)
+    try:
+        end = time.monotonic() + 60
+        while not os.path.exists(status_file) and time.monotonic() < end:
+            time.sleep(0.2)
+        time.sleep(0.3)
+        text = screen(session)
+        if "kova4: \u03a9\u043b.SET: " not in text:
+            print(f"console_smoke.py: the name is not shown as it is:\n{text}", file=sys.stderr)
+            return False
+        return True
+    finally:
+        tmux("kill-session", "-t", session, check=False)
+
+
 def smoke():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
@@ -244,6 +271,7 @@ def smoke():
         tmux("kill-session", "-t", session, check=False)
     ok = ok and run_redirected(command, work)
     ok = ok and run_break(command, work)
+    ok = ok and run_unicode_name(command, work)
     return 0 if ok else 1
 
 

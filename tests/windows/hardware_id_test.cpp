@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/windows_hardware_id.h"
+#include "serial/windows/hardware_id.h"
 
 namespace kova {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "serial/port_table.h"
-#include "serial/windows_port_path.h"
+#include "serial/windows/port_path.h"
 
 namespace kova {
 namespace {
@@ -59,6 +59,8 @@ TEST(WindowsPortPath, OnlyComPortNamesAreOpened) {
       {R"(\\.\cnca0)", ""},
       {ours, ""},
       {theirs, kPipe},
+      {simulatedLinePrefix(kProcess), kPipe},
+      {ours + R"(\..\..\C:\file)", kPipe},
       {R"(\\.\pipe\anything)", kPipe},
       {R"(\\?\PIPE\anything)", kPipe},
       {"//./pipe/anything", kPipe},

@@ -23,7 +23,7 @@ stand for CR and LF), with --status it must end with that exit status.
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
 Usage: pty_unit.py --work DIR [--setup FILE] [--file NAME=FILE]... [--expect LINE]...
-                   [--nothing-sent] [--output-has TEXT] [--status N]
+                   [--nothing-sent] [--output-has TEXT]... [--status N]
                    [--answer "LINE -> REPLY"]... -- COMMAND [ARG...]
 """
 import argparse
@@ -112,7 +112,7 @@ def main():
     parser.add_argument("--expect", action="append")
     parser.add_argument("--file", action="append", default=[])
     parser.add_argument("--nothing-sent", action="store_true")
-    parser.add_argument("--output-has")
+    parser.add_argument("--output-has", action="append", default=[])
     parser.add_argument("--status", type=int, default=0)
     parser.add_argument("--answer", action="append", default=[])
     parser.add_argument("command", nargs=argparse.REMAINDER)
@@ -170,12 +170,12 @@ def main():
     if args.nothing_sent and received:
         print("pty_unit.py: the unit should have received nothing", file=sys.stderr)
         failed = True
-    wanted = args.output_has
-    if wanted is not None:
+    for wanted in args.output_has:
         wanted = wanted.replace("\\r", "\r").replace("\\n", "\n")
-    if wanted is not None and wanted not in output:
-        print(f"pty_unit.py: the output lacks {wanted!r} (output: {output!r})", file=sys.stderr)
-        failed = True
+        if wanted not in output:
+            print(f"pty_unit.py: the output lacks {wanted!r} (output: {output!r})",
+                  file=sys.stderr)
+            failed = True
     end = describe(slave)
     if end != start:
         print(f"pty_unit.py: the port was left at {end}, not put back to {start}",

@@ -1,4 +1,4 @@
-#include "serial/windows_errors.h"
+#include "serial/windows/errors.h"
 
 #include <gtest/gtest.h>
 

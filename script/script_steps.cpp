@@ -1,0 +1,186 @@
+#include "script/script_steps.h"
+
+#include <array>
+
+#include "script/closed_output.h"
+#include "serial/port_hint.h"
+#include "script/script_modes.h"
+#include "console/termination.h"
+#include "unit/printable_bytes.h"
+#include "unit/setup_file.h"
+#include "unit/stream_slot.h"
+#include "unit/unit_reply.h"
+
+namespace kova {
+namespace {
+
+// Enough of a reply to see what went wrong; the rest is counted.
+constexpr std::size_t kShownReplyBytes = 160;
+// Enough of a setup file's port text.
+constexpr std::size_t kShownPortText = 20;
+
+// What a stop of the setup file's contents means, for those that carry no
+// detail of their own.
+struct SetupReason {
+  ErrorCode code;
+  std::string_view reason;
+};
+constexpr std::array kSetupReasons{
+    SetupReason{ErrorCode::kInputPastEndOfFile,
+                "fewer than three values (line ends must be CR LF or CR)"},
+    SetupReason{ErrorCode::kDivisionByZero, "a reference frequency or word of 0"},
+    SetupReason{ErrorCode::kOverflow, "a value out of range"},
+    SetupReason{ErrorCode::kTypeMismatch, "a value with a type mark it does not satisfy"},
+    SetupReason{ErrorCode::kPathFileAccessError, "it cannot be read"},
+};
+
+std::string shownReply(const Reply& reply) {
+  std::string text = "\"" + printableBytes(reply.bytes, kShownReplyBytes) + "\"";
+  if (reply.bytes.size() > kShownReplyBytes) text += "...";
+  return text + " (" + std::to_string(reply.bytes.size()) + " bytes)";
+}
+
+}  // namespace
+
+std::string setupFileName(const Options& options) {
+  return options.setup ? withoutControls(*options.setup) : std::string(SetupFile::kFileName);
+}
+
+Settings readScriptSettings(const Options& options, const std::string& directory,
+                            const std::function<void()>& checkSignals) {
+  try {
+    StreamSlot slot;
+    const Settings settings = options.setup ? readSetupFileAt(slot, *options.setup, checkSignals)
+                                            : readSetupFile(slot, directory, checkSignals);
+    slot.close();
+    return settings;
+  } catch (const FatalStop& stop) {
+    if (stop.isBreak()) throw;
+    for (const SetupReason& row : kSetupReasons) {
+      if (row.code == stop.code()) {
+        throw stop.withDetail(setupFileName(options) + ": " + std::string(row.reason));
+      }
+    }
+    throw;
+  }
+}
+
+void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
+                    const ScriptEnvironment& environment) {
+  link.setStallLimit(kStallTime);
+  try {
+    if (options.port) {
+      link.openDevice(*options.port);
+    } else {
+      link.open(settings.portText);
+    }
+  } catch (const FatalStop& stop) {
+    if (const std::optional<ConsoleRefusal>& refused = link.consoleRefused()) {
+      const std::string port =
+          options.port ? refused->device : "COM" + settings.portText + " (" + refused->device + ")";
+      throw stop.withDetail(systemConsoleDetail(port, refused->tty));
+    }
+    if (stop.isBreak()) throw;
+    FatalStop detailed = stop;
+    if (!options.port && stop.code() == ErrorCode::kBadFileName) {
+      detailed = stop.withDetail(setupFileName(options) + ": line 1 \"" +
+                                 printableBytes(settings.portText, kShownPortText) +
+                                 "\" names no port (1 is COM1, 2 is COM2)");
+    }
+    const std::string hint =
+        environment.portHint
+            ? environment.portHint(stop.code(), PortRequest{settings.portText, options.port})
+            : std::string();
+    if (hint.empty()) throw detailed;
+    throw PortOpenStop{detailed, withoutControls(hint)};
+  }
+}
+
+std::string scriptPortName(const Options& options, const Settings& settings,
+                           const PortTable& table) {
+  if (options.port) return withoutControls(*options.port);
+  const std::string com = "COM" + settings.portText;
+  const int number = settings.portText == "2" ? 2 : 1;
+  const std::string device = table.devicePath(number);
+  // On Windows COMn is its own device: "\\.\COM1" adds nothing.
+  if (device.empty() || device.ends_with("\\" + com)) return com;
+  return com + " (" + device + ")";
+}
+
+void sendCommand(SerialLink& link, std::string_view command, const std::function<void()>& sent) {
+  link.writeLine(command);
+  // A stall or a device gone (a stop) leaves nothing to say the command
+  // left; after a signal it is whole in the port's queue, and the close on
+  // the way out lets it leave.
+  try {
+    link.waitSent();
+  } catch (const TerminationRequest&) {
+    if (sent) sent();
+    throw;
+  }
+  if (sent) sent();
+}
+
+Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)>& ended) {
+  return link.readReply(ended, kReplyTime);
+}
+
+std::string stopMessage(const FatalStop& stop) {
+  std::string text =
+      "kova4: " + std::string(stop.isBreak() ? "*Break*" : errorMessage(stop.code())) + "\n";
+  // The detail may name a path as it was given.
+  if (!stop.isBreak() && !stop.detail().empty()) {
+    text += "kova4: " + withoutControls(stop.detail()) + "\n";
+  }
+  return text;
+}
+
+std::string replyFailureText(std::string_view command, const Reply& reply,
+                             std::string_view awaited) {
+  const std::string seconds = std::to_string(kReplyTime.count() / 1000) + " s";
+  const std::string to = "reply to " + std::string(command);
+  switch (reply.end) {
+    case ReplyEnd::kTimedOut:
+      if (reply.bytes.empty()) return "no " + to + " within " + seconds;
+      return to + " cut short (no " + std::string(awaited) + " within " + seconds +
+             "): " + shownReply(reply);
+    case ReplyEnd::kFull:
+      return to + " too long (no " + std::string(awaited) + " in " +
+             std::to_string(reply.bytes.size()) + " bytes): " + shownReply(reply);
+    case ReplyEnd::kComplete:
+      break;
+  }
+  if (replyRefused(reply.bytes)) return to + " refused: " + shownReply(reply);
+  return to + " not understood: " + shownReply(reply);
+}
+
+std::string replyFailureMessage(std::string_view command, const Reply& reply,
+                                std::string_view awaited, std::string_view port) {
+  return "kova4: " + std::string(port) + ": " + replyFailureText(command, reply, awaited) + "\n";
+}
+
+int writeProduct(const ScriptEnvironment& environment, std::string_view text,
+                 std::string_view product) {
+  if (!environment.writeOutWhole) {
+    environment.writeOut(text);
+    return kExitDone;
+  }
+  if (environment.writeOutWhole(text)) return kExitDone;
+  environment.writeErr(unwrittenOutputMessage(product));
+  return kExitStop;
+}
+
+int runStopping(const std::function<void(std::string_view)>& writeErr,
+                const std::function<int()>& mode) {
+  try {
+    return mode();
+  } catch (const FatalStop& stop) {
+    writeErr(stopMessage(stop));
+    return kExitStop;
+  } catch (const PortOpenStop& stop) {
+    writeErr(stopMessage(stop.stop) + stop.hint);
+    return kExitStop;
+  }
+}
+
+}  // namespace kova

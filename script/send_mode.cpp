@@ -1,0 +1,148 @@
+// --send TEXT [--save]: one entry, evaluated as the entry line evaluates it,
+// and its command sent; with --save, stored in the unit once it confirmed it.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "script/script_modes.h"
+#include "script/script_steps.h"
+#include "script/send_text.h"
+#include "unit/entry_eval.h"
+#include "unit/printable_bytes.h"
+#include "unit/unit_reply.h"
+#include "unit/word_frequency.h"
+#include "numtext/list_format.h"
+#include "numtext/tuning_ratio.h"
+#include "stop/fatal_stop.h"
+
+namespace kova {
+namespace {
+
+// What a stop of the entry's evaluation means.
+struct EntryReason {
+  ErrorCode code;
+  std::string_view reason;
+};
+constexpr std::array kEntryReasons{
+    EntryReason{ErrorCode::kOverflow,
+                "its word is outside the signed 32-bit range, or the number is too large"},
+    EntryReason{ErrorCode::kTypeMismatch, "a type mark its number does not satisfy"},
+    EntryReason{ErrorCode::kOutOfStringSpace, "longer than the entry line holds"},
+};
+
+// The sent-frequency box's text without its blanks: " 10000000 " -> "10000000".
+std::string valueText(double valueHz) {
+  std::string text = formatListItem(valueHz);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The frequency part of the result line: a decimal entry's value as the
+// sent-frequency box shows it; for a "#" entry, whose value is the word
+// itself, the frequency that word gives under the setup file's ratio.
+std::string frequencyText(std::string_view text, const EntryResult& result,
+                          const Settings& settings) {
+  if (!text.starts_with('#')) return valueText(result.valueHz) + " Hz  ";
+  const std::optional<std::int64_t> centihertz =
+      setupFrequencyCentihertz(result.word, settings.refHz, settings.refWord);
+  return centihertz ? centihertzText(*centihertz) + " Hz  " : std::string();
+}
+
+// `entry` is what `text` stands for (sendEntry); a stop names `text`.
+EntryResult evaluateSendText(const std::string& text, const std::string& entry,
+                             const Settings& settings) {
+  try {
+    if (entry.size() + 1 > kMaxEntryBytes) fatalStop(ErrorCode::kOutOfStringSpace);
+    return evaluateEntry(entry + "\r", settings.wordsPerHz);
+  } catch (const FatalStop& stop) {
+    for (const EntryReason& row : kEntryReasons) {
+      if (row.code == stop.code()) {
+        throw stop.withDetail("the entry " + quotedArgument(text) + ": " + std::string(row.reason));
+      }
+    }
+    throw;
+  }
+}
+
+// After the command has gone out: its OK, then "E" and the OK of that.
+// Whatever else comes, the setting was sent but is not saved; the one line
+// that says so names what went out, to where, and what came back.
+int saveInUnit(SerialLink& link, std::string_view command, std::string_view port,
+               const ScriptEnvironment& environment) {
+  const std::string sentTo = "kova4: " + std::string(command) + " sent to " + std::string(port);
+  bool saveSent = false;
+  const auto notSaved = [&](std::string_view outcome, const std::string& why) {
+    environment.writeErr(sentTo + std::string(outcome) + why + "\n");
+    return kExitStop;
+  };
+  try {
+    const Reply sent = readUnitReply(link, okReplyEnded);
+    if (sent.end != ReplyEnd::kComplete || !replyConfirmed(sent.bytes)) {
+      link.close();
+      return notSaved(", not saved: ", replyFailureText(command, sent, "OK") + " (E not sent)");
+    }
+    sendCommand(link, kSaveCommand);
+    saveSent = true;
+    const Reply saved = readUnitReply(link, okReplyEnded);
+    link.close();
+    if (saved.end != ReplyEnd::kComplete || !replyConfirmed(saved.bytes)) {
+      // A refusal says it is not saved; silence or a flood leaves it open.
+      return notSaved(
+          saved.end == ReplyEnd::kComplete ? " and E sent, not saved: " : " and E sent, saved? ",
+          replyFailureText(kSaveCommand, saved, "OK"));
+    }
+  } catch (const FatalStop& stop) {
+    environment.writeErr(stopMessage(stop));
+    return notSaved(saveSent ? " and E sent, saved? " : ", not saved: ", "the link stopped");
+  }
+  environment.writeOut("saved in the unit\n");
+  return kExitDone;
+}
+
+}  // namespace
+
+int runSend(const Options& options, const ScriptEnvironment& environment) {
+  // A usage error first: nothing is read or opened for a text that is no entry.
+  const SendEntry entry = sendEntry(options.sendText);
+  if (!entry.entry) {
+    environment.writeErr("kova4: " + entry.error + " (see kova4 --help)\n");
+    return kExitUsage;
+  }
+  return runStopping(environment.writeErr, [&]() -> int {
+    const Settings settings =
+        readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
+    // The full-screen program stops here too, when it draws the step size:
+    // with a zero word ratio it sends nothing.
+    try {
+      stepHz(settings.wordsPerHz);
+    } catch (const FatalStop& stop) {
+      throw stop.withDetail(setupFileName(options) + ": a reference word of 0");
+    }
+
+    const std::string& text = options.sendText;
+    const EntryResult result = evaluateSendText(text, *entry.entry, settings);
+    const std::string resultLine = frequencyText(text, result, settings) + "F=" + result.hexText;
+    if (result.badValue) {
+      environment.writeErr("kova4: " + resultLine + "\n");
+      return kExitBadValue;
+    }
+
+    environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
+    SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    openScriptPort(link, options, settings, environment);
+    const std::string command = result.frequencyCommand();
+    // The line goes out as soon as the command has left the port, so that a
+    // script knows the unit was changed whatever happens next.
+    sendCommand(link, command, [&] { environment.writeOut(resultLine + "\n"); });
+    if (options.save) {
+      return saveInUnit(link, command, scriptPortName(options, settings, environment.table),
+                        environment);
+    }
+    link.close();
+    return kExitDone;
+  });
+}
+
+}  // namespace kova
