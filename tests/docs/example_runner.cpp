@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "answering_unit.h"
 #include "binary_unit.h"
@@ -47,16 +49,22 @@ class Machine {
  public:
   Machine(const Example& example, const std::string& root) {
     const std::string unit = example.setting("unit", "none");
+    const std::string answer = example.setting("answer", "");
     std::vector<std::string> ports{"ttyUSB0"};
+    bool answered = answer.empty();
     if (unit == "text") {
       text_ = std::make_unique<e2e::AnsweringUnit>(root);
+      answered = answered || answerText(answer);
     } else if (unit == "binary") {
       binary_ =
           std::make_unique<e2e::BinaryUnit>(root, std::stoi(example.setting("offset", "-330")));
+      answered = answered || answerBinary(answer);
     } else {
       ports = portNames(example.setting("ports", ""));
       bare_ = std::make_unique<e2e::FakeUnit>(root, ports);
     }
+    if (!answered)
+      throw std::invalid_argument("answer=" + answer + " is no answer of unit=" + unit);
     const std::string console = example.setting("console", "");
     if (!console.empty()) {
       const auto at = std::find(ports.begin(), ports.end(), console);
@@ -66,6 +74,42 @@ class Machine {
   }
 
  private:
+  bool answerText(const std::string& answer) {
+    if (answer == "silent") {
+      text_->answerStatus("");
+      text_->answerFrequency("");
+      text_->answerSave("");
+    } else if (answer == "cut") {
+      text_->answerStatus("R=50255055.0000000Hz F=2ABB");
+    } else if (answer == "refused") {
+      text_->answerStatus("ERR\r");
+    } else if (answer == "garbled") {
+      text_->answerStatus("R=50255055Hz\x1b[0m F=2ABB4D86\rOK\r");
+    } else if (answer == "flood") {
+      text_->floodOnCommand("U");
+    } else if (answer == "nosave") {
+      text_->answerSave("");
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool answerBinary(const std::string& answer) {
+    if (answer == "silent") {
+      binary_->silent();
+    } else if (answer == "corrupt") {
+      binary_->corrupt();
+    } else if (answer == "deaf") {
+      binary_->deafToSets();
+    } else if (answer == "chatty") {
+      binary_->chatty();
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   std::unique_ptr<e2e::AnsweringUnit> text_;
   std::unique_ptr<e2e::BinaryUnit> binary_;
   std::unique_ptr<e2e::FakeUnit> bare_;
@@ -99,7 +143,12 @@ std::vector<std::string> runExample(const Example& example, const RunnerPlaces& 
     std::ofstream(folder / "KOVA.SET", std::ios::binary) << test::kExampleSetupFile;
   }
 
-  Machine machine(example, places.root);
+  std::optional<Machine> machine;
+  try {
+    machine.emplace(example, places.root);
+  } catch (const std::invalid_argument& wrong) {
+    return {example.file + ":" + std::to_string(example.line) + ": " + wrong.what()};
+  }
   static const std::regex port("/dev/(tty[A-Za-z]+[0-9]+|serial/)");
   std::vector<std::string> differences;
   for (const ExampleCommand& command : example.commands) {

@@ -9,9 +9,10 @@
 namespace kova::guide {
 namespace {
 
-const std::set<std::string> kSettingKeys{"unit", "offset", "ports", "console", "setup"};
+const std::set<std::string> kSettingKeys{"unit", "answer", "offset", "ports", "console", "setup"};
 const std::map<std::string, std::regex> kSettingValues{
     {"unit", std::regex("text|binary|none")},
+    {"answer", std::regex("silent|cut|refused|garbled|flood|nosave|corrupt|deaf|chatty")},
     {"offset", std::regex("-?[0-9]{1,10}")},
     {"ports", std::regex("tty[A-Za-z]+[0-9]+(,tty[A-Za-z]+[0-9]+)*")},
     {"console", std::regex("tty[A-Za-z]+[0-9]+")},
@@ -157,7 +158,8 @@ class Scanner {
       const std::string key = word.substr(0, equals);
       const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
       if (!kSettingKeys.contains(key)) {
-        problem(markerLine, "unknown setting '" + word + "' (unit, offset, ports, console, setup)");
+        problem(markerLine,
+                "unknown setting '" + word + "' (unit, answer, offset, ports, console, setup)");
       } else if (!std::regex_match(value, kSettingValues.at(key))) {
         problem(markerLine, "setting '" + word + "' has no value it takes");
       } else {

@@ -11,6 +11,11 @@
 // any number of lines. The marker's settings say what the command meets:
 //
 //   unit=text|binary|none   a text unit that answers, a binary unit, or none
+//   answer=...              how the unit answers, when not as it should: a text
+//                           unit silent, cut (a status cut short), refused (ERR),
+//                           garbled, flood or nosave (no OK to E); a binary unit
+//                           silent, corrupt (a bad check byte), deaf (to sets)
+//                           or chatty (other bytes around its replies)
 //   offset=N                the binary unit's offset at the start (-330)
 //   ports=ttyS0,ttyUSB0     the ports of the machine when unit=none (none)
 //   console=ttyS0           the port the kernel's console is on
