@@ -73,6 +73,16 @@ std::string checkCalibrateOptions(const Options& options) {
   return "";
 }
 
+// --journal, --no-journal and --history, which reads the journal alone.
+std::string checkJournalOptions(const Options& options) {
+  if (options.journal && options.noJournal) return "--journal and --no-journal exclude each other";
+  if (options.journal && options.journal->empty()) return "--journal needs a file";
+  if (options.mode != Mode::kHistory) return "";
+  if (options.noJournal) return "--history reads the journal: --no-journal does not go with it";
+  if (options.setup || options.palette) return "--history takes only --port and --journal";
+  return "";
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(std::span<const char* const> args) {
@@ -158,6 +168,12 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       options.wordText = std::string(*value);
     } else if (option == "--apply") {
       options.apply = true;
+    } else if (arg == "--journal") {
+      options.journal = std::string(*value);
+    } else if (arg == "--no-journal") {
+      options.noJournal = true;
+    } else if (arg == "--history") {
+      modeFits = setMode(options, Mode::kHistory);
     }
     if (!modeFits)
       return fail("option '" + std::string(arg) + "' cannot go with the one before it");
@@ -171,7 +187,7 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   if (options.save && options.mode != Mode::kSend && !options.binary) {
     std::string_view mode = "the full-screen program";
     for (const std::string_view name :
-         {"--status", "--probe", "--list-ports", "--help", "--version"}) {
+         {"--status", "--probe", "--list-ports", "--help", "--version", "--history"}) {
       if (given.contains(name)) mode = name;
     }
     return fail(saveMisplaced(mode));
@@ -197,6 +213,9 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     return fail("--simulate opens a port of its own, not --port");
   }
   if (options.setup && options.setup->empty()) return fail("--setup needs a file");
+  if (const std::string journalError = checkJournalOptions(options); !journalError.empty()) {
+    return fail(journalError);
+  }
   return ParsedOptions{options, {}};
 }
 

@@ -97,6 +97,18 @@ inline constexpr std::array kOptionTable{
               "List the COM ports Windows has (HARDWARE\\DEVICEMAP\\SERIALCOMM), one line per "
               "port: COM number, device path, the driver's device, and for USB adapters the ids "
               "and the name Device Manager shows. No port is opened."},
+    OptionRow{"--journal", "FILE", OptionGroup::kGeneral,
+              "Keep the journal, a record of every command sent to a unit and of what came back, "
+              "in FILE instead of $XDG_STATE_HOME/kova4/journal (~/.local/state/kova4/journal "
+              "when XDG_STATE_HOME is unset). With --history: read FILE.",
+              {},
+              "Keep the journal, a record of every command sent to a unit and of what came back, "
+              "in FILE instead of %LOCALAPPDATA%\\kova4\\journal. With --history: read FILE."},
+    OptionRow{"--no-journal", "", OptionGroup::kGeneral, "Keep no journal in this run."},
+    OptionRow{"--history", "", OptionGroup::kGeneral,
+              "Print the journal as a table, oldest first; then, for each device, the first value "
+              "read from it and the last value stored in it, with their times, and the command "
+              "that puts the first back. With --port: that device alone. No port is opened."},
     OptionRow{"--help", "", OptionGroup::kGeneral,
               "Print the usage and where the manual is, and end.", "-h"},
     OptionRow{"--version", "", OptionGroup::kGeneral, "Print the version, and end."},
@@ -181,8 +193,8 @@ inline constexpr std::array kOptionGroups{
 // Which options exclude which, as parseOptions decides it; shown after the
 // options, one sentence a row.
 inline constexpr auto kOptionRules = std::to_array<std::string_view>({
-    "--help, --version, --list-ports, --send, --status, --offset, --probe and --calibrate "
-    "exclude each other.",
+    "--help, --version, --list-ports, --send, --status, --offset, --probe, --calibrate and "
+    "--history exclude each other.",
     "--simulate goes with the full-screen program only: not with --port nor with a script mode.",
     "--save goes with --send or --binary, --binary with --status, --offset, --save or "
     "--calibrate, and --offset only with --binary.",
@@ -190,6 +202,7 @@ inline constexpr auto kOptionRules = std::to_array<std::string_view>({
     "--calibrate.",
     "--word goes with --calibrate without --binary, which opens no port and takes no --port; "
     "--apply with --binary --calibrate, and --save there only with --apply.",
+    "--journal and --no-journal exclude each other; --history takes only --port and --journal.",
 });
 
 }  // namespace kova

@@ -30,6 +30,7 @@ int runProgram(std::span<const char* const> args, const ProgramModes& modes) {
     case Mode::kStore:
     case Mode::kProbe:
     case Mode::kCalibrate:
+    case Mode::kHistory:
       return modes.script(options);
   }
   return kExitUsage;  // not reached: every mode returns above

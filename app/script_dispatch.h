@@ -11,6 +11,6 @@ namespace kova {
 // Runs the script mode of `options` (--send, --status, --binary, --probe,
 // --calibrate); a signal that arrived after the mode's last check ends it all
 // the same (TerminationRequest).
-int runScriptMode(const Options& options, const ScriptEnvironment& environment);
+int runScriptMode(const Options& options, ScriptEnvironment environment);
 
 }  // namespace kova

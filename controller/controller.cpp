@@ -69,6 +69,7 @@ bool Controller::startUp() {
   } else {
     settings_ = readSetupFile(slot_, environment_.setupDirectory, check);
   }
+  if (environment_.settingsRead) environment_.settingsRead(settings_);
   return true;
 }
 

@@ -42,6 +42,9 @@ struct ControllerEnvironment {
   // the console at its cursor; otherwise it goes to writeStdout.
   bool reportToConsole = true;
   std::function<void(std::string_view)> writeStdout;
+  // Told the settings once the setup file has been read (the journal takes
+  // the ratio that gives a word's frequency).
+  std::function<void(const Settings&)> settingsRead;
 };
 
 class Controller {

@@ -37,6 +37,7 @@ std::optional<OffsetScale> binaryScale(const Options& options,
   std::string error;
   std::optional<OffsetScale> scale = parseOffsetScale(options.scale, options.nominal, error);
   if (!scale) environment.writeErr(usageMessage(error));
+  if (scale && environment.journal != nullptr) environment.journal->setScale(*scale);
   return scale;
 }
 

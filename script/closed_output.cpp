@@ -14,6 +14,8 @@ OutputProduct outputProduct(const Options& options) {
                             : OutputProduct{"--calibrate", "the corrected setup file"};
     case Mode::kListPorts:
       return {"--list-ports", "the port list"};
+    case Mode::kHistory:
+      return {"--history", "the journal's table"};
     default:
       return {};
   }

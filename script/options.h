@@ -21,6 +21,7 @@ enum class Mode {
   kStore,      // --binary --save: the offset the unit holds, stored
   kProbe,      // --probe
   kCalibrate,  // --calibrate MEASURED, with or without --binary
+  kHistory,    // --history: the journal printed
 };
 
 struct Options {
@@ -39,6 +40,8 @@ struct Options {
   std::string calibrateText;  // the MEASURED of --calibrate
   std::optional<std::string> wordText;  // --word HEX: the word the text unit ran when measured
   bool apply = false;                   // --apply (--binary --calibrate): send the new offset
+  std::optional<std::string> journal;  // --journal FILE: the journal kept there
+  bool noJournal = false;               // --no-journal: none kept
 };
 
 }  // namespace kova

@@ -16,6 +16,7 @@
 #include "serial/port_hint.h"
 #include "serial/port_table.h"
 #include "serial/serial_platform.h"
+#include "unit/link_journal.h"
 
 namespace kova {
 
@@ -50,6 +51,8 @@ struct ScriptEnvironment {
   // Standard output was closed at the start (and now leads nowhere): a mode
   // whose product goes there refuses to run.
   bool stdoutClosed = false;
+  // Told of every exchange with the unit, for the journal; none when unset.
+  LinkJournal* journal = nullptr;
 };
 
 // --send: the setup file, the entry evaluated as in the entry line, the

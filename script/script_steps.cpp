@@ -68,6 +68,7 @@ Settings readScriptSettings(const Options& options, const std::string& directory
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
                     const ScriptEnvironment& environment) {
   link.setStallLimit(kStallTime);
+  link.setObserver(environment.journal);  // every exchange on it goes into the journal
   try {
     if (options.port) {
       link.openDevice(*options.port);

@@ -32,6 +32,7 @@ std::string setupFileName(const Options& options);
 // stops with the detail that says why and how to free it; a stop that the
 // full-screen program follows with a hint (the dialout group, what COM1 is
 // here) throws PortOpenStop with that hint.
+// The link is watched by the environment's journal from here on.
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,
                     const ScriptEnvironment& environment);
 

@@ -131,6 +131,7 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
+    if (environment.journal != nullptr) environment.journal->setRatio(settings.refHz, settings.refWord);
     openScriptPort(link, options, settings, environment);
     const std::string command = result.frequencyCommand();
     // The line goes out as soon as the command has left the port, so that a

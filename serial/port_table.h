@@ -57,6 +57,11 @@ class PortTable {
   // The device `path` leads to once links are resolved (a by-id link's
   // /dev/ttyUSB0), or `path` itself when it leads nowhere.
   static std::string resolvedDevice(const std::string& path);
+  // The name that stays the device's own across plugging and booting: its
+  // /dev/serial/by-id link (the first by name when there are several) where
+  // there is one, else `path` itself (on Windows, the COM name: "COM7" for
+  // "\\.\COM7").
+  std::string stableName(const std::string& path) const;
   // Looks at the device `path` leads to without opening it: it must be a
   // character device whose driver is a terminal driver (its sysfs entry in
   // the tty class, or a pseudo-terminal slave, which has none), and neither a

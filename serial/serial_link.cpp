@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "serial/held_port.h"
+#include "serial/link_observer.h"
 #include "serial/output_drain.h"
 #include "serial/port_name.h"
 #include "serial/serial_platform.h"
@@ -61,12 +62,16 @@ struct SerialLink::State {
   std::optional<DeviceRefusal> deviceRefused = {};
   std::optional<std::chrono::milliseconds> stallLimit;
   bool brokenOff = false;  // a stop broke off a send under a stall limit: discard at close
+  LinkObserver* observer = nullptr;
 
   SendWatch watch() const { return SendWatch{port->path(), stallLimit}; }
   // Runs a send or a wait; a stop it raises under a stall limit (a stall, a
   // device gone) marks the output for discarding.
   template <typename Step>
   void watched(Step&& step);
+  // Runs a send, a wait or a read; a stop it raises is told to the observer.
+  template <typename Step>
+  auto observed(Step&& step) -> decltype(step());
 
   // Opens and sets up the device at `path`; the link is open once it returns.
   void claim(const std::string& path, Queues obtained);
@@ -95,6 +100,16 @@ void SerialLink::State::watched(Step&& step) {
   }
 }
 
+template <typename Step>
+auto SerialLink::State::observed(Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const FatalStop& stop) {
+    if (observer != nullptr) observer->stopped(stop);
+    throw;
+  }
+}
+
 // A destructor may not throw, so it waits for queued bytes without looking
 // for a Ctrl-Break.
 SerialLink::~SerialLink() {
@@ -103,6 +118,10 @@ SerialLink::~SerialLink() {
 
 bool SerialLink::isOpen() const {
   return state_->port != nullptr;
+}
+
+void SerialLink::setObserver(LinkObserver* observer) {
+  state_->observer = observer;
 }
 
 const std::optional<ConsoleRefusal>& SerialLink::consoleRefused() const {
@@ -164,6 +183,7 @@ void SerialLink::State::claim(const std::string& path, Queues obtained) {
   queues = std::move(obtained);
   sentSinceOpen = false;
   brokenOff = false;
+  if (observer != nullptr) observer->opened(path);
 }
 
 void SerialLink::writeLine(std::string_view text) {
@@ -189,16 +209,22 @@ void SerialLink::writeLine(std::string_view text) {
     staged[count++] = byte;
     if (count == staged.size()) flush();
   };
-  for (char byte : text) put(byte);
-  put('\r');
-  flush();
+  if (state.observer != nullptr) state.observer->sending(std::string(text) + '\r');
+  state.observed([&] {
+    for (char byte : text) put(byte);
+    put('\r');
+    flush();
+  });
+  if (state.observer != nullptr) state.observer->written();
 }
 
 void SerialLink::waitSent() {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   State& state = *state_;
-  state.watched(
-      [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  state.observed([&] {
+    state.watched(
+        [&] { drainSent(*state.platform, state.port->fd(), state.checkBreak, state.watch()); });
+  });
   state.sentSinceOpen = false;  // the last byte has left: close need not pause for it
 }
 
@@ -211,10 +237,15 @@ void SerialLink::setStallLimit(std::chrono::milliseconds limit) {
 void SerialLink::writeBytes(std::string_view bytes) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
   State& state = *state_;
-  state.checkBreak();
-  state.sentSinceOpen = true;
-  state.watched(
-      [&] { sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch()); });
+  if (state.observer != nullptr) state.observer->sending(bytes);
+  state.observed([&] {
+    state.checkBreak();
+    state.sentSinceOpen = true;
+    state.watched([&] {
+      sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch());
+    });
+  });
+  if (state.observer != nullptr) state.observer->written();
 }
 
 void SerialLink::discardInput() {
@@ -225,11 +256,17 @@ void SerialLink::discardInput() {
 Reply SerialLink::readReply(const std::function<bool(std::string_view)>& complete,
                             std::chrono::milliseconds timeLimit) {
   if (!isOpen()) fatalStop(ErrorCode::kDeviceUnavailable);
-  return kova::readReply(*state_->platform, state_->port->fd(), kReplyLimit, timeLimit, complete,
-                         state_->checkBreak, state_->port->path());
+  State& state = *state_;
+  Reply reply = state.observed([&] {
+    return kova::readReply(*state.platform, state.port->fd(), kReplyLimit, timeLimit, complete,
+                           state.checkBreak, state.port->path());
+  });
+  if (state.observer != nullptr) state.observer->replied(reply);
+  return reply;
 }
 
 void SerialLink::close() {
+  if (state_->observer != nullptr && isOpen()) state_->observer->closing();
   state_->close(state_->checkBreak);
 }
 

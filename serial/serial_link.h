@@ -19,6 +19,7 @@
 namespace kova {
 
 class SerialPlatform;  // the system calls, behind an interface for tests
+class LinkObserver;    // told of every exchange, for the journal
 
 // A port refused before it was opened, because the kernel's console is on it.
 struct ConsoleRefusal {
@@ -77,6 +78,10 @@ class SerialLink {
   // and RTS, releases it. Does nothing on a closed link.
   void close();
   bool isOpen() const;
+  // From now on `observer` is told of every open, send, reply, stop and
+  // close (not of the destructor's close); null tells none. It must outlive
+  // the link's calls.
+  void setObserver(LinkObserver* observer);
   // The last open's refusal of a port the kernel's console is on; none when
   // it refused none.
   const std::optional<ConsoleRefusal>& consoleRefused() const;

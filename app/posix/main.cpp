@@ -21,6 +21,7 @@
 #include "serial/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_journal.h"
 #include "app/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
@@ -88,7 +89,7 @@ std::string userName() {
 int runScript(const kova::Options& options) {
   const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
-  const kova::ScriptEnvironment environment{
+  kova::ScriptEnvironment environment{
       portTable(),
       ".",
       kova::checkScriptSignals,
@@ -103,7 +104,7 @@ int runScript(const kova::Options& options) {
       },
       closed.out};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     std::signal(request.signal, SIG_DFL);
     std::raise(request.signal);
@@ -131,10 +132,12 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the terminal is back
   {
     kova::TextConsole console(*terminal,
                               kova::colourModeFor(std::getenv("COLORTERM"), options.palette));
     kova::SerialLink link(portTable(), [&console] { console.checkBreak(); });
+    kova::ScreenJournal journal(options, portTable(), link, environment);
 
     // Redirected means to a file or to any device but this terminal.
     environment.reportToConsole = terminal->isSameTerminal(STDOUT_FILENO);
@@ -148,6 +151,8 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     } catch (const kova::TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
     run.deviceRefused = link.deviceRefused();
@@ -159,6 +164,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     console.release();
   }
   terminal->release();
+  if (!warning.empty()) writeStderr(warning);
   return run;
 }
 

@@ -19,6 +19,7 @@
 #include "serial/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
+#include "app/screen_journal.h"
 #include "app/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
@@ -70,12 +71,12 @@ int runScript(const kova::Options& options) {
   const kova::ClosedDescriptors closed = kova::fillStandardDescriptors();
   kova::installScriptSignals();
   const auto writeOutWhole = [](std::string_view text) { return kova::writeStandardOutput(text); };
-  const kova::ScriptEnvironment environment{
+  kova::ScriptEnvironment environment{
       kova::PortTable{}, ".",         kova::checkScriptSignals,
       writeStdout,       writeStderr, kova::systemSerialPlatform(),
       writeOutWhole,     portHint,    closed.out};
   try {
-    return kova::runScriptMode(options, environment);
+    return kova::runScriptMode(options, std::move(environment));
   } catch (const kova::TerminationRequest& request) {
     return 128 + request.signal;
   }
@@ -93,7 +94,8 @@ struct ScreenRun {
 };
 
 // The full-screen program on the process's console; nothing when there is none.
-std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
+std::optional<ScreenRun> runScreen(const kova::Options& options,
+                                   kova::ControllerEnvironment environment) {
   auto terminal = kova::WindowsTerminal::openConsole();
   if (!terminal) {
     writeStderr(
@@ -102,10 +104,12 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
   }
 
   ScreenRun run;
+  std::string warning;  // the journal's, printed once the console is back
   {
     // The console's own sixteen colours.
     kova::TextConsole console(*terminal, kova::ColourMode::kPalette);
     kova::SerialLink link(kova::PortTable{}, [&console] { console.checkBreak(); });
+    kova::ScreenJournal journal(options, kova::PortTable{}, link, environment);
 
     // Redirected means to a file, a pipe or any device but the console.
     environment.reportToConsole = kova::WindowsTerminal::isConsole(STD_OUTPUT_HANDLE);
@@ -119,6 +123,8 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
     } catch (const kova::TerminationRequest& request) {
       run.endSignal = request.signal;
     }
+    journal.ended(run.endSignal);
+    warning = journal.warning();
     run.portFailure = controller.portFailure();
     run.settings = controller.settings();
     try {
@@ -128,6 +134,7 @@ std::optional<ScreenRun> runScreen(kova::ControllerEnvironment environment) {
     console.release();
   }
   terminal->release();
+  if (!warning.empty()) writeStderr(warning);
   return run;
 }
 
@@ -151,7 +158,7 @@ int runSimulated(const kova::Options& options) {
   const bool example = !options.setup && !kova::SetupFile::presentIn(environment.setupDirectory);
   if (example) environment.setupBytes = std::string(kova::kExampleSetupBytes);
 
-  const std::optional<ScreenRun> run = runScreen(environment);
+  const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   line->stop();
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
@@ -167,7 +174,7 @@ int runOnPort(const kova::Options& options) {
   environment.setupFile = options.setup;
   if (options.port) environment.portDevice = kova::PortDevice{*options.port, *options.port};
 
-  const std::optional<ScreenRun> run = runScreen(environment);
+  const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   if (run->portFailure) {
     writeStderr(

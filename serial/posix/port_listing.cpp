@@ -84,4 +84,17 @@ std::vector<PortDescription> PortTable::describePorts() const {
   return described;
 }
 
+std::string PortTable::stableName(const std::string& path) const {
+  const std::optional<std::string> device = resolvedPath(path);
+  if (!device) return path;
+  const std::string byId = joinPath(roots_.dev, "serial/by-id");
+  std::string found;
+  for (const std::string& link : directoryNames(byId)) {
+    const std::string candidate = joinPath(byId, link);
+    if (resolvedPath(candidate) == device && (found.empty() || candidate < found))
+      found = candidate;
+  }
+  return found.empty() ? path : found;
+}
+
 }  // namespace kova

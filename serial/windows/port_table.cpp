@@ -159,4 +159,10 @@ std::vector<PortDescription> PortTable::describePorts() const {
   return described;
 }
 
+// A COM name is the port's own: "COM7" for "\\.\COM7" too.
+std::string PortTable::stableName(const std::string& path) const {
+  constexpr std::string_view kDevicePrefix = "\\\\.\\";
+  return path.starts_with(kDevicePrefix) ? path.substr(kDevicePrefix.size()) : path;
+}
+
 }  // namespace kova

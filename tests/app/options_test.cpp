@@ -73,6 +73,39 @@ TEST(Options, ModesAndValues) {
   EXPECT_TRUE(parse({"--send", "1", "--save"}).options->save);
 }
 
+TEST(Options, TheJournalsOptions) {
+  const ParsedOptions history = parse({"--history", "--port", "/dev/ttyUSB0", "--journal", "/j"});
+  ASSERT_TRUE(history.options) << history.error;
+  EXPECT_EQ(history.options->mode, Mode::kHistory);
+  EXPECT_EQ(history.options->port.value_or(""), "/dev/ttyUSB0");
+  EXPECT_EQ(history.options->journal.value_or(""), "/j");
+  EXPECT_TRUE(parse({"--no-journal", "--send", "1"}).options->noJournal);
+  EXPECT_EQ(parse({"--journal=/j", "--simulate"}).options->journal.value_or(""), "/j");
+  EXPECT_FALSE(parse({"--status"}).options->journal);
+
+  struct Case {
+    std::initializer_list<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--journal", "/j", "--no-journal"}, "--journal and --no-journal exclude each other"},
+      {{"--journal="}, "--journal needs a file"},
+      {{"--history", "--no-journal"}, "--history reads the journal: --no-journal does not go with it"},
+      {{"--history", "--setup", "K"}, "--history takes only --port and --journal"},
+      {{"--history", "--status"}, "option '--status' cannot go with the one before it"},
+      {{"--history", "--save"},
+       "--save does not go with --history: it goes with --send, --binary --offset, --binary alone "
+       "or --binary --calibrate --apply"},
+      {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--history", "--simulate"}, "--simulate goes with the full-screen program only"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse(c.args);
+    EXPECT_FALSE(parsed.options) << *c.args.begin();
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
 TEST(Options, UsageErrors) {
   struct Case {
     std::initializer_list<const char*> args;

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "journal_place.h"
+
 namespace kova::e2e {
 
 bool RunResult::exited() const {
@@ -35,7 +37,7 @@ ProgramRun::ProgramRun(const std::string& binary, const std::vector<std::string>
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment = options.environment;
+  std::vector<std::string> environment = withJournalPlace(options.environment, directory);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "journal_place.h"
+
 namespace kova::e2e {
 
 PtySession::PtySession(SessionOptions options)
@@ -30,6 +32,7 @@ PtySession::PtySession(SessionOptions options)
   ::tcgetattr(slave_, &initialModes_);
 
   std::vector<char*> argv{const_cast<char*>(options_.binary.c_str()), nullptr};
+  options_.environment = withJournalPlace(std::move(options_.environment), options_.directory);
   std::vector<char*> envp;
   for (auto& entry : options_.environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

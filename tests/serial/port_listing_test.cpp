@@ -116,6 +116,23 @@ TEST_F(PortListing, AUsbPortWithoutAttributesOrLinks) {
 
 // Current kernels put the serial core's own devices between a UART's tty and
 // the UART: the tty's device is bound to "port", its parent to "ctrl".
+// The journal's name for a device: its by-id link wherever it was opened from.
+TEST_F(PortListing, StableNameIsTheByIdLink) {
+  std::ofstream(devDir / "ttyUSB5") << "";
+  byId("usb-Second_Name-if00", "../../ttyUSB5");
+  byId("usb-First_Name-if00", (devDir / "ttyUSB5").string());
+  const PortTable table(sys.roots());
+  const std::string first = (devDir / "serial/by-id/usb-First_Name-if00").string();
+  EXPECT_EQ(table.stableName((devDir / "ttyUSB5").string()), first);
+  EXPECT_EQ(table.stableName((devDir / "serial/by-id/usb-Second_Name-if00").string()), first);
+  // No link to it, or nothing there: the path as given.
+  std::ofstream(devDir / "ttyUSB6") << "";
+  for (const std::string& path : {(devDir / "ttyUSB6").string(), std::string("/nonexistent/tty"),
+                                  (devDir / "ttyUSB0").string()}) {
+    EXPECT_EQ(table.stableName(path), path);
+  }
+}
+
 TEST(PortListingSerialCore, TheDriverIsTheHardwaresAboveTheCoresDevices) {
   test::FakeSysfs sys;
   sys.addSerialCorePort("ttyS0", "pnp0/00:00", "serial");

@@ -99,3 +99,16 @@ TEST(WindowsPortTable, ComNIsTheSystemsComN) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// The journal names a COM port by its COM name, however it was opened.
+TEST(WindowsPortTable, StableNameIsTheComName) {
+  const PortTable table;
+  EXPECT_EQ(table.stableName("\\\\.\\COM7"), "COM7");
+  EXPECT_EQ(table.stableName("COM12"), "COM12");
+}
+
+}  // namespace
+}  // namespace kova
