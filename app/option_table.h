@@ -180,12 +180,19 @@ inline constexpr std::array kOptionTable{
 struct OptionGroupHeading {
   OptionGroup group;
   std::string_view heading;
+  std::string_view windowsHeading = {};  // where the Windows program's differs
 };
+
+constexpr std::string_view headingFor(const OptionGroupHeading& group, HelpPlatform platform) {
+  return platform == HelpPlatform::kWindows && !group.windowsHeading.empty() ? group.windowsHeading
+                                                                             : group.heading;
+}
 
 inline constexpr std::array kOptionGroups{
     OptionGroupHeading{OptionGroup::kFullScreen, "The full-screen program"},
     OptionGroupHeading{OptionGroup::kGeneral, "The full-screen program and the scripts"},
-    OptionGroupHeading{OptionGroup::kScripts, "Scripts (no terminal needed)"},
+    OptionGroupHeading{OptionGroup::kScripts, "Scripts (no terminal needed)",
+                       "Scripts (no console window needed)"},
     OptionGroupHeading{OptionGroup::kBinary, "Scripts for the 10 MHz units of the binary protocol"},
     OptionGroupHeading{OptionGroup::kCalibration, "Calibration, both kinds of unit"},
 };

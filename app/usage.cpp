@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/option_table.h"
 #include "app/command_line.h"
+#include "app/option_table.h"
 #include "console/word_wrap.h"
 
 namespace kova {
@@ -99,7 +99,7 @@ std::string usageText(HelpPlatform platform) {
   const std::size_t column = helpColumn();
   for (const OptionGroupHeading& group : kOptionGroups) {
     out += '\n';
-    out += group.heading;
+    out += headingFor(group, platform);
     out += ":\n";
     for (const OptionRow& row : kOptionTable) {
       if (row.group == group.group) appendRow(out, row, column, platform);

@@ -5,8 +5,9 @@
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
 #include "controller/flow_signals.h"
-#include "unit/setup_file.h"
+#include "serial/transmit.h"
 #include "stop/fatal_stop.h"
+#include "unit/setup_file.h"
 
 namespace kova {
 
@@ -17,7 +18,9 @@ Controller::Controller(Console& console, SerialLink& link, ControllerEnvironment
       boundary_(console),
       screen_(console, boundary_),
       helpPages_(console, boundary_),
-      entryLoop_(console, screen_, link, boundary_) {}
+      entryLoop_(console, screen_, link, boundary_) {
+  link_.setStallLimit(kPortStallLimit, ErrorCode::kDeviceTimeout);
+}
 
 // The whole run, and every end it has, in order: the flow, then quitProgram
 // (ESC in the entry or F2), the report of a fatal stop, or a terminating
@@ -30,6 +33,7 @@ int Controller::run() {
       return 0;
     } catch (const FatalStop& stop) {
       if (openingPort_ && !stop.isBreak()) portFailure_ = stop.code();
+      endingStop_ = stop;
       return FatalEnding(console_, environment_).end(stop, [this] { closeStreamsAfterStop(); });
     }
   } catch (const TerminationRequest&) {

@@ -18,6 +18,7 @@
 #include "controller/trap_boundary.h"
 #include "serial/serial_link.h"
 #include "stop/error_code.h"
+#include "stop/fatal_stop.h"
 
 namespace kova {
 
@@ -49,6 +50,8 @@ struct ControllerEnvironment {
 
 class Controller {
  public:
+  // A port that takes no byte for kPortStallLimit stops the program with
+  // "Device timeout", so the screen never freezes on a stuck adapter.
   Controller(Console& console, SerialLink& link, ControllerEnvironment environment);
 
   // Runs the program to its end and returns the exit code (0 for every end the
@@ -61,6 +64,9 @@ class Controller {
   // After run(): the stop that ended the run when the serial link's open
   // raised it ("Bad file name", "Device unavailable", "Permission denied" ...).
   std::optional<ErrorCode> portFailure() const { return portFailure_; }
+  // After run(): the fatal stop that ended it, the break stop included; none
+  // for every other end.
+  const std::optional<FatalStop>& endingStop() const { return endingStop_; }
 
  private:
   void runFlow();
@@ -81,6 +87,7 @@ class Controller {
   Settings settings_;
   bool openingPort_ = false;
   std::optional<ErrorCode> portFailure_;
+  std::optional<FatalStop> endingStop_;
 };
 
 }  // namespace kova

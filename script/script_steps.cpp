@@ -90,7 +90,9 @@ void openScriptPort(SerialLink& link, const Options& options, const Settings& se
     }
     const std::string hint =
         environment.portHint
-            ? environment.portHint(stop.code(), PortRequest{settings.portText, options.port})
+            ? environment.portHint(
+                  stop.code(),
+                  PortRequest{settings.portText, options.port, {}, link.deviceRefused(), true})
             : std::string();
     if (hint.empty()) throw detailed;
     throw PortOpenStop{detailed, withoutControls(hint)};

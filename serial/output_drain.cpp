@@ -23,18 +23,18 @@ std::chrono::microseconds lineTimeOf(int bytes) {
 
 }  // namespace
 
-bool drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak) {
+Drain drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak) {
   // A negative answer is a device that can no longer tell (EIO after a
   // hang-up): there is nothing left to wait for.
   const int queued = platform.outputQueued(fd);
-  if (queued <= 0) return true;
+  if (queued <= 0) return Drain::kWasEmpty;
   const auto lineTime = std::chrono::milliseconds(1000LL * queued / kLineBytesPerSecond);
   const Clock::time_point deadline = Clock::now() + lineTime + kDrainMargin;
   for (;;) {
     checkBreak();
     std::this_thread::sleep_for(kDrainPoll);
-    if (platform.outputQueued(fd) <= 0) return true;
-    if (Clock::now() >= deadline) return false;
+    if (platform.outputQueued(fd) <= 0) return Drain::kDrained;
+    if (Clock::now() >= deadline) return Drain::kGaveUp;
   }
 }
 
@@ -51,7 +51,7 @@ void drainSent(SerialPlatform& platform, int fd, const std::function<void()>& ch
     if (queued < last) lastTaken = Clock::now();
     last = queued;
     if (last > 0 && watch.stallLimit && Clock::now() - lastTaken >= *watch.stallLimit) {
-      stallStop(watch.device, *watch.stallLimit);
+      stallStop(watch.device, *watch.stallLimit, watch.stallCode);
     }
   }
   // What the driver still holds (a UART's FIFO and shift register, an

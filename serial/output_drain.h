@@ -16,12 +16,18 @@ inline constexpr int kLineBytesPerSecond = 960;
 // Added to the time the queued bytes need on the line before giving up.
 inline constexpr std::chrono::milliseconds kDrainMargin{250};
 
+enum class Drain {
+  kWasEmpty,  // nothing was queued: not waited for
+  kDrained,   // the queue emptied while waited for
+  kGaveUp,    // it did not empty in time
+};
+
 // Waits until the port reports its output queue empty, calling `checkBreak`
 // on each pass. An empty queue is not waited for and no check
 // is made. Gives up once the bytes queued at the start have had their time
 // on the line plus kDrainMargin, so a stuck or vanished device cannot hang
-// the program. Returns false when it gave up.
-bool drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak);
+// the program.
+Drain drainOutput(SerialPlatform& platform, int fd, const std::function<void()>& checkBreak);
 
 // Waits until the last byte written has left the port: the kernel's queue,
 // polled at about the pace the line empties it (with `checkBreak` on each

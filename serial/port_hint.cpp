@@ -1,5 +1,7 @@
 #include "serial/port_hint.h"
 
+#include "serial/transmit.h"
+
 namespace kova {
 namespace {
 
@@ -64,8 +66,11 @@ std::string askedPort(const PortRequest& request, const std::string& device) {
 std::string deviceUnavailable(const PortRequest& request,
                               const std::vector<PortDescription>& ports) {
   if (const std::optional<DeviceRefusal>& refused = request.deviceRefused) {
-    return "kova4: " + askedPort(request, refused->device) + ": " + refused->reason +
-           "; it was not opened, and this machine has " + machinePorts(ports) + std::string(kLook);
+    const std::string port = askedPort(request, refused->device);
+    const std::string what =
+        request.detailWritten ? port + " is no serial port" : port + ": " + refused->reason;
+    return "kova4: " + what + "; it was not opened, and this machine has " + machinePorts(ports) +
+           std::string(kLook);
   }
   if (request.device) {
     return "kova4: " + *request.device +
@@ -82,6 +87,19 @@ std::string deviceUnavailable(const PortRequest& request,
            std::string(kLook);
   }
   return "kova4: " + com(number) + " is not on this machine, which has " + machinePorts(ports) +
+         std::string(kLook);
+}
+
+std::string deviceTimeout(const PortRequest& request, const std::vector<PortDescription>& ports) {
+  std::string what = request.device ? *request.device : com(comNumberOf(request.portText));
+  if (!request.device) {
+    if (const PortDescription* port = portNumbered(ports, comNumberOf(request.portText))) {
+      what = askedPort(request, port->devicePath);
+    }
+  }
+  return "kova4: " + what + " took no byte for " + std::to_string(kPortStallLimit.count() / 1000) +
+         " s: an adapter that hangs, or a port its driver holds back; unplug the adapter and "
+         "plug it in again, or try another port" +
          std::string(kLook);
 }
 
@@ -131,6 +149,9 @@ std::string portStopHint(ErrorCode code, const PortRequest& request,
       break;
     case ErrorCode::kPermissionDenied:
       line = permissionDenied(request, ports, user);
+      break;
+    case ErrorCode::kDeviceTimeout:
+      line = deviceTimeout(request, ports);
       break;
     default:
       return "";

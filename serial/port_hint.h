@@ -21,6 +21,9 @@ struct PortRequest {
   std::optional<std::string> device;  // --port DEVICE, which the port text then does not name
   std::optional<ConsoleRefusal> consoleRefused = {};  // when the system console was refused
   std::optional<DeviceRefusal> deviceRefused = {};    // when it was no terminal port
+  // The stop's detail is written before the hint (the script modes): the
+  // hint does not repeat why the device was refused.
+  bool detailWritten = false;
 };
 
 // Why a port the kernel's console is on was refused, and how to free it, as
@@ -30,7 +33,8 @@ std::string systemConsoleDetail(std::string_view port, std::string_view tty);
 
 // The hint for "Bad file name", "Device unavailable" (the system console's
 // note, or why the device is no port, when that was the reason) and
-// "Permission denied" at the port's open, one line with its line
+// "Permission denied" at the port's open, and for "Device timeout" (a port
+// that took no byte), one line with its line
 // end; "" for any other stop. `ports` is the machine's port table, `user` the name to add to the
 // dialout group.
 std::string portStopHint(ErrorCode code, const PortRequest& request,

@@ -4,7 +4,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "serial/held_port.h"
@@ -58,15 +57,17 @@ struct SerialLink::State {
   std::unique_ptr<HeldPort> port;  // null while the link is closed
   Queues queues;
   bool sentSinceOpen = false;
+  std::chrono::steady_clock::time_point lastWrite{};  // when a send last handed bytes over
   std::optional<ConsoleRefusal> consoleRefused = {};
   std::optional<DeviceRefusal> deviceRefused = {};
   std::optional<std::chrono::milliseconds> stallLimit;
+  ErrorCode stallCode = ErrorCode::kDeviceUnavailable;
   bool brokenOff = false;  // a stop broke off a send under a stall limit: discard at close
   LinkObserver* observer = nullptr;
 
-  SendWatch watch() const { return SendWatch{port->path(), stallLimit}; }
+  SendWatch watch() const { return SendWatch{port->path(), stallLimit, stallCode}; }
   // Runs a send or a wait; a stop it raises under a stall limit (a stall, a
-  // device gone) marks the output for discarding.
+  // device gone; not a break) marks the output for discarding.
   template <typename Step>
   void watched(Step&& step);
   // Runs a send, a wait or a read; a stop it raises is told to the observer.
@@ -94,8 +95,8 @@ template <typename Step>
 void SerialLink::State::watched(Step&& step) {
   try {
     step();
-  } catch (const FatalStop&) {
-    brokenOff = stallLimit.has_value();
+  } catch (const FatalStop& stop) {
+    brokenOff = stallLimit.has_value() && !stop.isBreak();
     throw;
   }
 }
@@ -199,6 +200,7 @@ void SerialLink::writeLine(std::string_view text) {
       sendAll(*state.platform, state.port->fd(), {staged.data(), count}, state.checkBreak,
               state.watch());
     });
+    state.lastWrite = std::chrono::steady_clock::now();
     count = 0;
   };
   // The break check comes before each byte; a pending break therefore sends
@@ -228,8 +230,9 @@ void SerialLink::waitSent() {
   state.sentSinceOpen = false;  // the last byte has left: close need not pause for it
 }
 
-void SerialLink::setStallLimit(std::chrono::milliseconds limit) {
+void SerialLink::setStallLimit(std::chrono::milliseconds limit, ErrorCode code) {
   state_->stallLimit = limit;
+  state_->stallCode = code;
 }
 
 // One break check for the whole of `bytes`, before any goes: a frame is
@@ -245,6 +248,7 @@ void SerialLink::writeBytes(std::string_view bytes) {
       sendAll(*state.platform, state.port->fd(), bytes, state.checkBreak, state.watch());
     });
   });
+  state.lastWrite = std::chrono::steady_clock::now();
   if (state.observer != nullptr) state.observer->written();
 }
 
@@ -278,8 +282,14 @@ void SerialLink::State::close(const std::function<void()>& breakCheck) {
   // later, into the next command the unit gets. A device that did not drain
   // in time would hold the final close in the kernel for its closing wait
   // (30 s by default); its bytes cannot leave.
-  const bool drained = !brokenOff && drainOutput(*platform, port->fd(), breakCheck);
-  if (drained && sentSinceOpen) std::this_thread::sleep_for(kLastBytePause);
+  const Drain drain = brokenOff ? Drain::kGaveUp : drainOutput(*platform, port->fd(), breakCheck);
+  const bool drained = drain != Drain::kGaveUp;
+  // Bytes the kernel's queue held a moment ago, or a write more recent than
+  // the pause, may still be in the FIFO; after an older write with nothing
+  // queued, every byte has left.
+  const bool lastByteMayBeLeaving =
+      drain == Drain::kDrained || std::chrono::steady_clock::now() - lastWrite < kLastBytePause;
+  if (drained && sentSinceOpen && lastByteMayBeLeaving) platform->pause(kLastBytePause);
   if (!drained) platform->discardOutput(port->fd());
   port->release(drained ? ApplyWhen::kAfterDrain : ApplyWhen::kNow);
   port.reset();

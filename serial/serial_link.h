@@ -15,6 +15,7 @@
 
 #include "serial/port_table.h"
 #include "serial/reply_read.h"
+#include "stop/error_code.h"
 
 namespace kova {
 
@@ -62,9 +63,10 @@ class SerialLink {
   // nothing left to wait for.
   void waitSent();
   // From now on a port that takes no byte for `limit` (its queue full, or
-  // not emptying) is a stop, "Device unavailable", and what it holds is
-  // thrown away at close. Without it the link waits as long as it takes.
-  void setStallLimit(std::chrono::milliseconds limit);
+  // not emptying) is the stop `code`, and what it holds is thrown away at
+  // close. Without it the link waits as long as it takes.
+  void setStallLimit(std::chrono::milliseconds limit,
+                     ErrorCode code = ErrorCode::kDeviceUnavailable);
   // The bytes of `bytes` as they stand, nothing added (a binary frame): sent
   // whole or not at all, with writeLine's waits and break checks.
   void writeBytes(std::string_view bytes);
@@ -74,8 +76,10 @@ class SerialLink {
   // most kReplyLimit bytes, within `timeLimit` (Ctrl-Break checked meanwhile).
   Reply readReply(const std::function<bool(std::string_view)>& complete,
                   std::chrono::milliseconds timeLimit);
-  // Waits (bounded) for queued bytes to leave, restores the port, drops DTR
-  // and RTS, releases it. Does nothing on a closed link.
+  // Waits (bounded) for queued bytes to leave, and for the last byte to
+  // leave the UART or adapter (a fixed pause, made only when bytes were still
+  // queued or the last write is more recent than the pause), restores the
+  // port, drops DTR and RTS, releases it. Does nothing on a closed link.
   void close();
   bool isOpen() const;
   // From now on `observer` is told of every open, send, reply, stop and

@@ -9,9 +9,11 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace kova {
 
@@ -74,6 +76,9 @@ class SerialPlatform {
   virtual int discardInput(int fd) = 0;   // tcflush TCIFLUSH
   virtual int discardOutput(int fd) = 0;  // tcflush TCOFLUSH
   virtual void closeDevice(int fd) = 0;
+  // Waits `span`: the pause at close that lets a last byte the driver cannot
+  // account for (in a UART's FIFO, an adapter's buffer) leave the port.
+  virtual void pause(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
 };
 
 // The real system calls: POSIX ones.

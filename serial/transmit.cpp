@@ -22,21 +22,26 @@ constexpr int kRoomWaitMs = 50;
 
 }  // namespace
 
-void stallStop(std::string_view device, std::chrono::milliseconds limit) {
+void stallStop(std::string_view device, std::chrono::milliseconds limit, ErrorCode code) {
   const long long seconds = limit.count() / 1000;
   const std::string span = seconds * 1000 == limit.count() ? std::to_string(seconds) + " s"
                                                            : std::to_string(limit.count()) + " ms";
-  fatalStop(ErrorCode::kDeviceUnavailable,
-            StopDetail{std::string(device) + ": took no byte for " + span +
-                       " (output stuck: flow control, or an adapter that hangs)"});
+  fatalStop(code, StopDetail{std::string(device) + ": took no byte for " + span +
+                             " (output stuck: flow control, or an adapter that hangs)"});
 }
 
 void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
              const std::function<void()>& checkBreak, const SendWatch& watch) {
   Clock::time_point lastTaken = Clock::now();
+  // A port whose queue shrinks is taking bytes, even while it has no room.
+  int queued = watch.stallLimit ? platform.outputQueued(fd) : 0;
   const auto checkStall = [&] {
-    if (watch.stallLimit && Clock::now() - lastTaken >= *watch.stallLimit) {
-      stallStop(watch.device, *watch.stallLimit);
+    if (!watch.stallLimit) return;
+    const int now = platform.outputQueued(fd);
+    if (now < queued) lastTaken = Clock::now();
+    queued = now;
+    if (Clock::now() - lastTaken >= *watch.stallLimit) {
+      stallStop(watch.device, *watch.stallLimit, watch.stallCode);
     }
   };
   const auto waitForRoom = [&] {
@@ -55,7 +60,10 @@ void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
   // Through the platform, so that tests can record and refuse the writes.
   const auto writeSome = [&](const char* data, std::size_t size) {
     const long taken = platform.writeSome(fd, data, size);
-    if (taken > 0) lastTaken = Clock::now();
+    if (taken > 0) {
+      lastTaken = Clock::now();
+      queued += static_cast<int>(taken);
+    }
     return taken;
   };
   writeAll(bytes, writeSome, [&](long refusal) {

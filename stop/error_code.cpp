@@ -18,6 +18,7 @@ constexpr std::array kErrorTexts{
     ErrorText{ErrorCode::kDivisionByZero, "Division by zero"},
     ErrorText{ErrorCode::kTypeMismatch, "Type mismatch"},
     ErrorText{ErrorCode::kOutOfStringSpace, "Out of string space"},
+    ErrorText{ErrorCode::kDeviceTimeout, "Device timeout"},
     ErrorText{ErrorCode::kFileNotFound, "File not found"},
     ErrorText{ErrorCode::kFileAlreadyOpen, "File already open"},
     ErrorText{ErrorCode::kInputPastEndOfFile, "Input past end of file"},

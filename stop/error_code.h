@@ -13,6 +13,7 @@ enum class ErrorCode : int {
   kDivisionByZero = 11,
   kTypeMismatch = 13,
   kOutOfStringSpace = 14,
+  kDeviceTimeout = 24,
   kFileNotFound = 53,
   kFileAlreadyOpen = 55,
   kInputPastEndOfFile = 62,
@@ -24,7 +25,9 @@ enum class ErrorCode : int {
 
 // The message of an error number; "Unprintable error" for a number without one.
 std::string_view errorMessage(int code);
-inline std::string_view errorMessage(ErrorCode code) { return errorMessage(static_cast<int>(code)); }
+inline std::string_view errorMessage(ErrorCode code) {
+  return errorMessage(static_cast<int>(code));
+}
 
 // The system's own text for an errno value, taken right after the call that
 // failed: "No such file or directory"; on Windows the text of that call's

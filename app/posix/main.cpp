@@ -22,6 +22,7 @@
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
 #include "app/screen_journal.h"
+#include "app/screen_stop_line.h"
 #include "app/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
@@ -119,6 +120,7 @@ struct ScreenRun {
   std::optional<kova::ErrorCode> portFailure;
   std::optional<kova::ConsoleRefusal> consoleRefused;  // the system console, refused
   std::optional<kova::DeviceRefusal> deviceRefused;    // no terminal port, refused
+  std::optional<kova::FatalStop> stop;                 // the stop that ended it
   kova::Settings settings;
 };
 
@@ -156,6 +158,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     run.portFailure = controller.portFailure();
     run.consoleRefused = link.consoleRefused();
     run.deviceRefused = link.deviceRefused();
+    run.stop = controller.endingStop();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -202,6 +205,9 @@ int runSimulated(const kova::Options& options) {
   if (run->endSignal != 0 && toTerminal) return endBy(*run);
   // The list goes under the screen the program leaves, not over it.
   if (toTerminal) writeStdout(kova::Renderer::belowScreenSequence());
+  if (run->stop) {
+    writeStderr(kova::screenStopLine(*run->stop, false, [](kova::ErrorCode) { return ""; }));
+  }
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
   if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
     writeStdout("kova4: " + std::to_string(dropped) +
@@ -217,12 +223,15 @@ int runOnPort(const kova::Options& options) {
 
   const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
-  if (run->portFailure) {
-    // After the report and the key prompt: what the port meant on this machine.
+  if (run->stop) {
+    // After the report and the key prompt: what the port meant on this
+    // machine, or which file and why.
     const kova::PortRequest request{run->settings.portText, options.port, run->consoleRefused,
                                     run->deviceRefused};
     writeStderr(
-        kova::portStopHint(*run->portFailure, request, portTable().describePorts(), userName()));
+        kova::screenStopLine(*run->stop, run->portFailure.has_value(), [&](kova::ErrorCode code) {
+          return kova::portStopHint(code, request, portTable().describePorts(), userName());
+        }));
   }
   return endBy(*run);
 }

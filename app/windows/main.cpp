@@ -20,6 +20,7 @@
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
 #include "app/screen_journal.h"
+#include "app/screen_stop_line.h"
 #include "app/script_dispatch.h"
 #include "script/script_modes.h"
 #include "script/script_signals.h"
@@ -90,6 +91,7 @@ struct ScreenRun {
   int exitCode = 0;
   int endSignal = 0;  // the console event that asked for the end, as a signal; 0 for none
   std::optional<kova::ErrorCode> portFailure;
+  std::optional<kova::FatalStop> stop;  // the stop that ended it
   kova::Settings settings;
 };
 
@@ -126,6 +128,7 @@ std::optional<ScreenRun> runScreen(const kova::Options& options,
     journal.ended(run.endSignal);
     warning = journal.warning();
     run.portFailure = controller.portFailure();
+    run.stop = controller.endingStop();
     run.settings = controller.settings();
     try {
       link.close();  // already closed by every end of the run; this only makes sure
@@ -161,6 +164,9 @@ int runSimulated(const kova::Options& options) {
   const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
   line->stop();
+  if (run->stop) {
+    writeStderr(kova::screenStopLine(*run->stop, false, [](kova::ErrorCode) { return ""; }));
+  }
   writeStdout(kova::simulationReport(line->received(), run->settings.wordsPerHz, example));
   if (const std::uint64_t dropped = line->droppedBytes(); dropped > 0) {
     writeStdout("kova4: " + std::to_string(dropped) +
@@ -176,9 +182,11 @@ int runOnPort(const kova::Options& options) {
 
   const std::optional<ScreenRun> run = runScreen(options, environment);
   if (!run) return 1;
-  if (run->portFailure) {
+  if (run->stop) {
+    const kova::PortRequest request{run->settings.portText, options.port};
     writeStderr(
-        portHint(*run->portFailure, kova::PortRequest{run->settings.portText, options.port}));
+        kova::screenStopLine(*run->stop, run->portFailure.has_value(),
+                             [&](kova::ErrorCode code) { return portHint(code, request); }));
   }
   return endBy(*run);
 }

@@ -1,13 +1,12 @@
 // The command line: each option, its value forms, and the usage errors.
 
-#include "app/command_line.h"
-
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/option_table.h"
 
 namespace kova {
@@ -211,6 +210,8 @@ TEST(Options, WindowsHelpHasWindowsWords) {
                            "by-id", "ptmx", "./KOVA.SET"}) {
     EXPECT_EQ(windows.find(word), std::string::npos) << word;
   }
+  EXPECT_NE(windows.find("\nScripts (no console window needed):\n"), std::string::npos);
+  EXPECT_NE(posix.find("\nScripts (no terminal needed):\n"), std::string::npos);
   for (const char* word : {"COM7", "\\\\.\\COM12", "Device Manager", "Ctrl-Break",
                            "closing the console", "SERIALCOMM", "CR LF"}) {
     EXPECT_NE(windows.find(word), std::string::npos) << word;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -81,7 +82,6 @@ class Behaviour : public EndToEndFixture {
     EXPECT_EQ(screen().cursorRow(), row) << screen().dump();
     EXPECT_EQ(screen().cursorColumn(), column) << screen().dump();
   }
-
 
   int openFds() {
     int count = 0;
@@ -461,6 +461,63 @@ TEST_F(Behaviour, UnpluggedUnitGivesDeviceUnavailable) {
   ASSERT_TRUE(session_->waitFor([&] { return screenHas(reportLine("Device unavailable")); }))
       << screen().dump();
   expectPromptThenExitZero();
+}
+
+// A port that takes nothing (its line held, as by a hung adapter) ends the
+// program after 2 s with "Device timeout" and the hint, instead of a frozen
+// screen; Ctrl-Break ends the wait at once; a line held for less is no stop.
+TEST_F(Behaviour, APortThatTakesNothingForTwoSecondsIsADeviceTimeout) {
+  using Clock = std::chrono::steady_clock;
+  startMain();
+  unit_->holdLine(true);
+  const Clock::time_point entered = Clock::now();
+  session_->type("10000000\r");
+  ASSERT_TRUE(session_->waitFor([&] { return screenHas(reportLine("Device timeout")); }, 8000))
+      << screen().dump();
+  EXPECT_EQ(screen().text(20, 43, 10), "F=32F0AA49") << "the boxes are written first";
+  EXPECT_GE(Clock::now() - entered, std::chrono::milliseconds(2000));
+  const std::size_t beforeKey = session_->output().size();
+  expectPromptThenExitZero();
+  session_->pump(50);
+  const std::string after = session_->output().substr(beforeKey);
+  EXPECT_NE(after.find("kova4: COM1 (" + std::string(KOVA_E2E_ROOT) +
+                       "/dev/ttyUSB0) took no byte for 2 s: an adapter that hangs, or a port its "
+                       "driver holds back; unplug the adapter and plug it in again, or try "
+                       "another port (kova4 --list-ports lists the ports).\r\n"),
+            std::string::npos)
+      << after;
+  EXPECT_GT(after.find("kova4: "), after.find("\x1b[?25h")) << "after the terminal is back";
+  unit_->holdLine(false);
+  EXPECT_FALSE(unit_->waitBytes(1, 300))
+      << "what the port held was thrown away: " << unit_->received();
+
+  // The result boxes reach the terminal once the send is over; the break
+  // ends the wait long before the limit.
+  restart();
+  startMain();
+  unit_->holdLine(true);
+  session_->type("10000000\r");
+  session_->pump(300);
+  const Clock::time_point pressed = Clock::now();
+  session_->signal(SIGINT);
+  ASSERT_TRUE(session_->waitFor([&] { return screenHas("F=32F0AA49*Break*"); })) << screen().dump();
+  EXPECT_LT(Clock::now() - pressed, std::chrono::milliseconds(1500));
+  expectPromptThenExitZero();
+  unit_->holdLine(false);
+
+  restart();
+  startMain();
+  unit_->holdLine(true);
+  session_->type("10000000\r");
+  session_->pump(500);
+  unit_->holdLine(false);
+  ASSERT_TRUE(unit_->waitBytes(11));
+  EXPECT_EQ(unit_->received(), "F=32F0AA49\r");
+  enter("1\r", "F=00000055");
+  ASSERT_TRUE(unit_->waitBytes(22));
+  EXPECT_FALSE(screenHas("Device timeout"));
+  session_->type(kEsc);
+  EXPECT_EQ(session_->waitExit(), 0);
 }
 
 // ---------------------------------------------------------------------------

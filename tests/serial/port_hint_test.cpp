@@ -53,10 +53,31 @@ TEST(PortStopHint, EachPortStopOnEachMachine) {
        "kova4: /dev/null: not a terminal device; it was not opened, and this machine has only "
        "COM1 (/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
       {ErrorCode::kDeviceUnavailable,
+       {"1",
+        std::string("/dev/null"),
+        {},
+        DeviceRefusal{"/dev/null", "not a terminal device"},
+        true},
+       &kOne,
+       "kova4: /dev/null is no serial port; it was not opened, and this machine has only COM1 "
+       "(/dev/ttyUSB0) (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceUnavailable,
        {"2", {}, {}, DeviceRefusal{"/dev/ttyS9", "a FIFO, not a serial port"}},
        &kNone,
        "kova4: COM2 (/dev/ttyS9): a FIFO, not a serial port; it was not opened, and this machine "
        "has no serial port (kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceTimeout,
+       {"2", {}},
+       &kThree,
+       "kova4: COM2 (/dev/ttyUSB0) took no byte for 2 s: an adapter that hangs, or a port its "
+       "driver holds back; unplug the adapter and plug it in again, or try another port "
+       "(kova4 --list-ports lists the ports).\n"},
+      {ErrorCode::kDeviceTimeout,
+       {"1", std::string("/dev/serial/by-id/usb-x")},
+       &kOne,
+       "kova4: /dev/serial/by-id/usb-x took no byte for 2 s: an adapter that hangs, or a port its "
+       "driver holds back; unplug the adapter and plug it in again, or try another port "
+       "(kova4 --list-ports lists the ports).\n"},
       {ErrorCode::kPermissionDenied,
        {"1", {}},
        &kOne,

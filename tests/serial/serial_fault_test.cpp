@@ -227,6 +227,81 @@ TEST_F(SerialFault, StalledSendStopsAndItsHalfIsDiscarded) {
   EXPECT_EQ(stuck->openDescriptors, 0);
 }
 
+// A port with no room whose queue still shrinks is taking bytes: however
+// long the wait for room lasts, it is no stall. One whose queue stands still
+// is, with the stop the limit was set with; a break during the wait still
+// ends it at once, and what the port holds then is left to close's drain.
+class NoRoomForAWhile final : public test::RecordingPlatform {
+ public:
+  int roomAfterWaits = 0;  // waitWritable reports room after this many waits
+  bool shrinking = true;   // the queue shrinks on each wait
+  int queued = 400;
+  int waitWritable(int, int timeoutMs) override {
+    record("waitWritable");
+    if (waits_ >= roomAfterWaits) return 1;
+    ++waits_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    if (shrinking) queued -= 10;
+    return 0;
+  }
+  int outputQueued(int) override {
+    record("outputQueued");
+    return queued;
+  }
+  long writeSome(int, const void* data, std::size_t size) override {
+    record("writeSome");
+    written.append(static_cast<const char*>(data), size);
+    return static_cast<long>(size);
+  }
+
+ private:
+  int waits_ = 0;
+};
+
+TEST_F(SerialFault, AStallIsAQueueThatStandsStillNotAWaitThatLasts) {
+  const auto draining = std::make_shared<NoRoomForAWhile>();
+  draining->roomAfterWaits = 12;  // 600 ms without room, three times the limit
+  SerialLink link(ports_.table(), breakKey.check(), draining);
+  link.open("1");
+  link.setStallLimit(std::chrono::milliseconds(200), ErrorCode::kDeviceTimeout);
+  link.writeLine("F=2ABB4D86");
+  EXPECT_EQ(draining->written, "F=2ABB4D86\r");
+  draining->queued = 0;
+  link.close();
+
+  const auto standing = std::make_shared<NoRoomForAWhile>();
+  standing->roomAfterWaits = 1000;
+  standing->shrinking = false;
+  SerialLink stuck(ports_.table(), breakKey.check(), standing);
+  stuck.open("1");
+  stuck.setStallLimit(std::chrono::milliseconds(200), ErrorCode::kDeviceTimeout);
+  const Clock::time_point start = Clock::now();
+  const std::optional<FatalStop> stop = stopRaisedBy([&] { stuck.writeLine("F=2ABB4D86"); });
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(*stop, ErrorCode::kDeviceTimeout);
+  EXPECT_NE(stop->detail().find("took no byte for 200 ms"), std::string::npos) << stop->detail();
+  EXPECT_GE(secondsSince(start), 0.2);
+  EXPECT_EQ(standing->written, "");
+  stuck.close();
+  EXPECT_GE(standing->indexOf("discardOutput"), 0);
+
+  // The break, before the limit.
+  const auto held = std::make_shared<NoRoomForAWhile>();
+  held->roomAfterWaits = 1000;
+  held->shrinking = false;
+  SerialLink broken(ports_.table(), breakKey.check(), held);
+  broken.open("1");
+  broken.setStallLimit(std::chrono::milliseconds(2000), ErrorCode::kDeviceTimeout);
+  breakKey.pressedAtCheck = breakKey.checks + 3;
+  const Clock::time_point pressed = Clock::now();
+  EXPECT_TRUE(isBreakStop(stopRaisedBy([&] { broken.writeLine("F=2ABB4D86"); })));
+  EXPECT_LT(secondsSince(pressed), 2.0);
+  held->queued = 0;
+  held->calls.clear();
+  broken.close();
+  EXPECT_EQ(held->indexOf("discardOutput"), -1) << "a break is no stall: close drains";
+}
+
 // Without a stall limit (the full-screen program) the same port is waited
 // for until a break: the operator decides.
 TEST_F(SerialFault, WithoutAStallLimitTheWaitLastsUntilABreak) {
@@ -288,6 +363,39 @@ TEST_F(SerialFault, CloseWaitsForQueuedBytesCheckingForABreakOnEachPass) {
   EXPECT_EQ(breakKey.checks - checksBefore, 3);
   EXPECT_EQ(platform->indexOf("discardOutput"), -1) << "unsent output is never thrown away";
   EXPECT_GE(platform->indexOf("setAttributesAfterDrain"), 0);
+}
+
+// The pause for the last byte is made only while it may still be leaving:
+// right after a write, or when the queue had bytes at close; not after an
+// older write with nothing queued, and not when nothing was sent.
+TEST_F(SerialFault, ClosePausesForTheLastByteOnlyWhileItMayBeLeaving) {
+  struct Case {
+    const char* name;
+    bool write;
+    int millisecondsBeforeClose;
+    std::vector<int> queueAtClose;
+    bool pause;
+  };
+  const Case cases[] = {
+      {"right after a write", true, 0, {0}, true},
+      {"a write long ago, nothing queued", true, 60, {0}, false},
+      {"a write long ago, bytes still queued", true, 60, {11, 0}, true},
+      {"nothing sent", false, 0, {0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serial.open("1");
+    if (c.write) serial.writeLine("F=2ABB4D86");
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.millisecondsBeforeClose));
+    platform->queueAnswers = c.queueAtClose;
+    platform->calls.clear();
+    serial.close();
+    EXPECT_EQ(platform->countOf("pause"), c.pause ? 1 : 0);
+    if (c.pause) {
+      EXPECT_LT(platform->indexOf("pause"), platform->indexOf("deassertDtr"));
+    }
+    unit.readAvailable(10);
+  }
 }
 
 TEST_F(SerialFault, StuckDeviceCannotHangClose) {

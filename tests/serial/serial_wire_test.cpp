@@ -89,9 +89,9 @@ TEST_F(SerialWire, LinesRiseAfterTheSettingsAndDropAfterTheLastByte) {
   platform->queueAnswers = {11, 6, 0};  // the port takes the bytes over two passes
   serial.close();
   const std::vector<std::string> closeOrder = {
-      "outputQueued", "outputQueued", "outputQueued", "setAttributesAfterDrain",
-      "discardInput", "deassertDtr",  "deassertRts",  "clearExclusive",
-      "unlock",       "closeDevice"};
+      "outputQueued", "outputQueued", "outputQueued", "pause",          "setAttributesAfterDrain",
+      "discardInput", "deassertDtr",  "deassertRts",  "clearExclusive", "unlock",
+      "closeDevice"};
   EXPECT_EQ(calls, closeOrder);
   EXPECT_EQ(unit.readAvailable(), "F=2ABB4D86\r");
 }

@@ -19,6 +19,7 @@ TEST(ErrorMessage, EveryCodeHasItsMessage) {
       {ErrorCode::kDivisionByZero, 11, "Division by zero"},
       {ErrorCode::kTypeMismatch, 13, "Type mismatch"},
       {ErrorCode::kOutOfStringSpace, 14, "Out of string space"},
+      {ErrorCode::kDeviceTimeout, 24, "Device timeout"},
       {ErrorCode::kFileNotFound, 53, "File not found"},
       {ErrorCode::kFileAlreadyOpen, 55, "File already open"},
       {ErrorCode::kInputPastEndOfFile, 62, "Input past end of file"},

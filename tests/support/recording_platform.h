@@ -61,6 +61,10 @@ class RecordingPlatform : public SerialPlatform {
   int discardInput(int fd) override { return pass("discardInput", real_->discardInput(fd)); }
   int discardOutput(int fd) override { return pass("discardOutput", real_->discardOutput(fd)); }
   void closeDevice(int fd) override;
+  void pause(std::chrono::milliseconds span) override {
+    record("pause");
+    real_->pause(span);
+  }
 
   // The position of the first call named `name` in `calls`, or -1.
   int indexOf(const std::string& name) const;
