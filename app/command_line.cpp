@@ -30,15 +30,16 @@ bool setMode(Options& options, Mode mode) {
   return true;
 }
 
-// --binary with --status, --offset or --save; the options of the offset's
-// figures with the modes that print them. `options.mode` becomes kStore for
-// --binary --save alone.
+// --binary alone, or with --status, --offset or --save; the options of the
+// offset's figures with the modes that print them. `options.mode` becomes
+// kStore for --binary --save alone and kTrim for --binary alone.
 std::string checkBinaryOptions(Options& options) {
   if (options.binary) {
-    if (options.mode == Mode::kScreen && options.save) options.mode = Mode::kStore;
+    if (options.mode == Mode::kScreen) options.mode = options.save ? Mode::kStore : Mode::kTrim;
     if (options.mode != Mode::kStatus && options.mode != Mode::kOffset &&
-        options.mode != Mode::kStore && options.mode != Mode::kCalibrate) {
-      return "--binary goes with --status, --offset, --save or --calibrate";
+        options.mode != Mode::kStore && options.mode != Mode::kCalibrate &&
+        options.mode != Mode::kTrim) {
+      return "--binary goes with --status, --offset, --save or --calibrate, or alone";
     }
     if (options.mode == Mode::kStatus && options.save) return saveMisplaced("--binary --status");
   }
@@ -46,8 +47,9 @@ std::string checkBinaryOptions(Options& options) {
   const bool figures = options.binary || options.mode == Mode::kProbe;
   if (options.scale && !figures) return "--scale goes with --binary or --probe";
   if (options.nominal && !figures) return "--nominal goes with --binary or --probe";
-  if (options.force && options.mode != Mode::kOffset && options.mode != Mode::kCalibrate) {
-    return "--force goes with --offset or --calibrate";
+  if (options.force && options.mode != Mode::kOffset && options.mode != Mode::kCalibrate &&
+      options.mode != Mode::kTrim) {
+    return "--force goes with --offset, --calibrate or --binary alone";
   }
   return "";
 }
@@ -205,9 +207,9 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
   if (options.port && options.port->empty()) return fail("--port needs a device");
   // The simulated unit serves the full-screen program only: with another mode
   // the option would be ignored and a real port used in its place.
-  if (options.simulate && options.mode != Mode::kScreen && options.mode != Mode::kHelp &&
-      options.mode != Mode::kVersion) {
-    return fail("--simulate goes with the full-screen program only");
+  if (options.simulate && options.mode != Mode::kScreen && options.mode != Mode::kTrim &&
+      options.mode != Mode::kHelp && options.mode != Mode::kVersion) {
+    return fail("--simulate goes with the full-screen program or --binary alone");
   }
   if (options.simulate && options.port) {
     return fail("--simulate opens a port of its own, not --port");

@@ -60,12 +60,16 @@ inline constexpr std::array kOptionTable{
               "Run against a unit the program simulates on a pseudo-terminal; no serial device is "
               "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
               "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
-              "simulated unit received, with the frequency each one gives.",
+              "simulated unit received, with the frequency each one gives. With --binary: the trim "
+              "screen against a simulated binary unit (offset 0 in RAM and EEPROM), and at the end "
+              "every frame it received, with its meaning.",
               {},
               "Run against a unit the program simulates on a pipe of its own; no COM port is "
               "opened. It takes KOVA.SET (or --setup) when there is one, the example settings "
               "(COM 1, 8388608.0 Hz, 2ABB4D86) otherwise. At the end it lists every command the "
-              "simulated unit received, with the frequency each one gives."},
+              "simulated unit received, with the frequency each one gives. With --binary: the trim "
+              "screen against a simulated binary unit (offset 0 in RAM and EEPROM), and at the end "
+              "every frame it received, with its meaning."},
     OptionRow{"--port",
               "DEVICE",
               OptionGroup::kGeneral,
@@ -141,7 +145,10 @@ inline constexpr std::array kOptionTable{
               "speaks), whose setup file needs only its first line, the port. With --status: read "
               "the frequency offset and print it in counts, as 8 hex digits, in parts per 10^12 "
               "(offset_ppt) and in hertz at the nominal output (offset_hz). With --save alone: "
-              "store the offset the unit holds now in its EEPROM."},
+              "store the offset the unit holds now in its EEPROM. Alone: the trim screen, a "
+              "full-screen program that shows the offset read back, steps it (Up, Down, PgUp, PgDn; "
+              "F7 and F8 the step), sets typed values and measurements, and stores it with F5 (see "
+              "docs/trim-screen.md); exit status 3 when the unit does not answer at start."},
     OptionRow{"--offset", "VALUE", OptionGroup::kBinary,
               "With --binary: set the offset in the unit's RAM and read it back; VALUE is a signed "
               "count or a number with Hz, mHz, ppb or ppt (such as -190, 1.5mHz, -0.2ppb). With "
@@ -154,8 +161,8 @@ inline constexpr std::array kOptionTable{
               "The nominal output the hertz figures are for (default 10000000), from 1 to "
               "100000000 Hz."},
     OptionRow{"--force", "", OptionGroup::kBinary,
-              "Allow an offset beyond +-0.5 Hz at the nominal output; with --calibrate, a "
-              "measurement or a new offset beyond its guard."},
+              "Allow an offset beyond +-0.5 Hz at the nominal output, in --offset and in the trim "
+              "screen; with --calibrate, a measurement or a new offset beyond its guard."},
     OptionRow{"--calibrate", "MEASURED", OptionGroup::kCalibration,
               "A text unit: print the corrected setup file on standard output (lines 1 and 2 as "
               "the file has them, line 3 the new word, CR LF) and the explanation on standard "
@@ -202,11 +209,12 @@ inline constexpr std::array kOptionGroups{
 inline constexpr auto kOptionRules = std::to_array<std::string_view>({
     "--help, --version, --list-ports, --send, --status, --offset, --probe, --calibrate and "
     "--history exclude each other.",
-    "--simulate goes with the full-screen program only: not with --port nor with a script mode.",
+    "--simulate goes with the full-screen program or --binary alone: not with --port nor with "
+    "a script mode.",
     "--save goes with --send or --binary, --binary with --status, --offset, --save or "
-    "--calibrate, and --offset only with --binary.",
-    "--scale and --nominal go with --binary or --probe, --force only with --offset or "
-    "--calibrate.",
+    "--calibrate or alone, and --offset only with --binary.",
+    "--scale and --nominal go with --binary or --probe, --force only with --offset, "
+    "--calibrate or --binary alone.",
     "--word goes with --calibrate without --binary, which opens no port and takes no --port; "
     "--apply with --binary --calibrate, and --save there only with --apply.",
     "--journal and --no-journal exclude each other; --history takes only --port and --journal.",

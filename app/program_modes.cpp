@@ -24,6 +24,8 @@ int runProgram(std::span<const char* const> args, const ProgramModes& modes) {
       return modes.listPorts();
     case Mode::kScreen:
       return options.simulate ? modes.simulated(options) : modes.screen(options);
+    case Mode::kTrim:
+      return modes.trim(options);
     case Mode::kSend:
     case Mode::kStatus:
     case Mode::kOffset:

@@ -13,6 +13,7 @@ namespace kova {
 struct ProgramModes {
   int (*screen)(const Options&);       // the full-screen program on the unit's port
   int (*simulated)(const Options&);    // --simulate
+  int (*trim)(const Options&);         // --binary alone, with or without --simulate
   int (*listPorts)();                  // --list-ports
   int (*script)(const Options&);       // --send, --status and the other script modes
   void (*writeOut)(std::string_view);  // standard output

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "argument_script.h"
+#include "binary_unit.h"
 #include "fake_unit.h"
 #include "pty_session.h"
 #include "support/example_setup.h"
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kova::e2e::argumentScript;
+using kova::e2e::BinaryUnit;
 using kova::e2e::FakeUnit;
 using kova::e2e::PtySession;
 using kova::e2e::SessionOptions;
@@ -147,6 +150,85 @@ long long instructionsOfRun(const Bench& bench, const std::string& valgrind, int
   return -1;
 }
 
+// The trim screen (--binary) against a fake binary unit, beside the main
+// screen's budgets: start to the figures, key to echo in the entry line, Up
+// to the first byte of its frame at the port, idle CPU, and the memory after
+// a flood of Up.
+void trimFigures(const Bench& bench) {
+  std::ofstream(bench.directory / "KOVA.SET", std::ios::binary) << "1\r\n";
+  BinaryUnit unit(KOVA_E2E_ROOT, 0);
+  SessionOptions options =
+      bench.options(argumentScript(bench.directory, measuredProgram(), {"--binary"}));
+  std::vector<double> starts;
+  for (int run = 0; run < 10; ++run) {
+    const auto begin = Clock::now();
+    PtySession session(options);
+    session.waitForText(5, 8, "Read back: 0 ");
+    starts.push_back(micros(session.lastOutputAt() - begin) / 1000.0);
+    session.type("\x1b");
+    session.waitExit();
+  }
+  std::printf("trim screen: start to the offset read and shown: median %.2f ms (the unit's "
+              "answer included)\n",
+              percentile(starts, 0.5));
+
+  PtySession session(options);
+  session.waitForText(5, 8, "Read back: 0 ");
+  session.pump(200);
+  const double cpuBefore = cpuNanos(session.pid());
+  const auto idleBegin = Clock::now();
+  session.pump(5000);
+  const double idleSeconds = micros(Clock::now() - idleBegin) / 1e6;
+  std::printf("trim screen: idle CPU over %.1f s: %.4f%% of a core (budget 0.1%%)\n", idleSeconds,
+              100.0 * (cpuNanos(session.pid()) - cpuBefore) / 1e9 / idleSeconds);
+
+  std::vector<double> echoes, upToPort, upToRecord;
+  for (int round = 0; round < 50; ++round) {
+    for (int key = 0; key < 4; ++key) {
+      const std::size_t before = session.outputSize();
+      const auto typed = Clock::now();
+      session.type(std::string(1, static_cast<char>('1' + key)));
+      session.waitFor([&] { return session.outputSize() > before; }, 2000);
+      echoes.push_back(micros(session.lastOutputAt() - typed));
+      session.pump(2);
+    }
+    session.type(std::string(4, '\b'));
+    session.pump(5);
+    const std::size_t wireBefore = unit.wire().size();
+    const std::size_t before = session.outputSize();
+    const auto typed = Clock::now();
+    session.type(round % 2 == 0 ? "\x1b[A" : "\x1b[B");
+    session.waitFor([&] { return session.outputSize() > before; }, 2000);
+    upToRecord.push_back(micros(session.lastOutputAt() - typed));
+    unit.waitWire(wireBefore + 1, 2000);
+    upToPort.push_back(micros(unit.lastArrival() - typed));
+    unit.waitWire(wireBefore + 13, 2000);  // 2E and its read-back 2D
+    session.pump(150);
+  }
+  std::printf("trim screen: key to echo in the entry line: median %.3f ms, p99 %.3f ms (budgets "
+              "0.5 ms, 2 ms, as the main screen's)\n",
+              percentile(echoes, 0.5) / 1000.0, percentile(echoes, 0.99) / 1000.0);
+  std::printf("trim screen: Up to the asked offset on the screen: median %.3f ms (budget 0.5 ms)\n",
+              percentile(upToRecord, 0.5) / 1000.0);
+  std::printf("trim screen: Up to the first byte of its frame at the port: median %.3f ms (budget "
+              "1 ms, as Enter on the main screen)\n",
+              percentile(upToPort, 0.5) / 1000.0);
+
+  std::string flood;
+  for (int i = 0; i < 20000; ++i) flood += "\x1b[A";
+  session.type(flood);
+  session.waitFor([&] { return unit.offset() == 200000 || unit.offset() > 70000; }, 30000);
+  session.pump(300);
+  std::printf("trim screen: peak resident memory after 20000 Up keys: %ld KiB (budget 1280 KiB); "
+              "%zu bytes on the wire for them\n",
+              peakRssKiB(session.pid()), unit.wire().size());
+  session.type("\x1b");
+  session.pump(200);
+  session.type("n");
+  session.waitExit();
+  std::ofstream(bench.directory / "KOVA.SET", std::ios::binary) << kova::test::kExampleSetupFile;
+}
+
 }  // namespace
 
 int main() {
@@ -157,7 +239,7 @@ int main() {
                                        std::string_view(colorterm) == "24bit")
                   ? "24-bit VGA (COLORTERM)"
                   : "the terminal's palette");
-  FakeUnit unit(KOVA_E2E_ROOT);
+  auto unit = std::make_unique<FakeUnit>(KOVA_E2E_ROOT);
 
   // Start to the full main screen, beside the floor: a static program that
   // writes the same bytes and nothing else. The runs alternate, so both see
@@ -246,13 +328,13 @@ int main() {
       session.pump(2);
       echoBytes.push_back(static_cast<double>(session.outputSize() - before));
     }
-    const std::size_t wireBefore = unit.received().size();
+    const std::size_t wireBefore = unit->received().size();
     const std::size_t before = session.outputSize();
     const auto typed = Clock::now();
     session.type("\r");
-    unit.waitBytes(wireBefore + 1, 2000);
-    enterToPort.push_back(micros(unit.lastArrival() - typed));
-    unit.waitBytes(wireBefore + 11, 2000);
+    unit->waitBytes(wireBefore + 1, 2000);
+    enterToPort.push_back(micros(unit->lastArrival() - typed));
+    unit->waitBytes(wireBefore + 11, 2000);
     session.waitFor([&] { return session.outputSize() > before; }, 2000);
     session.pump(5);
     resultBytes.push_back(static_cast<double>(session.outputSize() - before));
@@ -309,5 +391,7 @@ int main() {
                 status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? "SIGTERM"
                                                                                   : "something else");
   }
+  unit.reset();
+  trimFigures(bench);
   return 0;
 }

@@ -53,18 +53,18 @@ bool mainScreen(PtySession& session) {
 }
 
 // Context switches of every thread per second at the main screen.
-void idleWakeUps(const char* what, const SessionOptions& o, int seconds) {
+void idleWakeUps(const char* what, const SessionOptions& o, int seconds, bool trim = false) {
   PtySession session(o);
-  if (!mainScreen(session)) {
-    std::printf("%s: no main screen\n", what);
+  if (trim ? !session.waitForText(5, 8, "Read back: 0 ") : !mainScreen(session)) {
+    std::printf("%s: no screen\n", what);
     return;
   }
   session.pump(300);
   const long before = kova::e2e::contextSwitches(session.pid());
   session.pump(seconds * 1000);
   const long after = kova::e2e::contextSwitches(session.pid());
-  std::printf("idle wake-ups per second at the main screen, %s, over %d s: %.3f (target 0)\n", what,
-              seconds, static_cast<double>(after - before) / seconds);
+  std::printf("idle wake-ups per second at the %s screen, %s, over %d s: %.3f (target 0)\n",
+              trim ? "trim" : "main", what, seconds, static_cast<double>(after - before) / seconds);
   session.type("\x1b");
   session.waitExit();
 }
@@ -177,6 +177,8 @@ int main() {
   FakeUnit unit(KOVA_E2E_ROOT);
   idleWakeUps("full-screen program", options(), seconds);
   idleWakeUps("--simulate", options({KOVA_E2E_BINARY, "--simulate"}), seconds);
+  idleWakeUps("--binary --simulate", options({KOVA_E2E_BINARY, "--binary", "--simulate"}), seconds,
+              true);
   systemCallsPerEntry(unit);
   endWithTheTerminalStopped();
   return 0;

@@ -26,6 +26,9 @@ class Console {
   // key with a character code, or "\0" + scan code. With no key waiting it
   // may give the processor away until a key or a signal arrives.
   virtual std::string pollKey() = 0;
+  // Takes in the keys that have arrived and tells whether one waits, so that
+  // the next pollKey returns it at once. Never waits itself.
+  virtual bool keyWaiting() = 0;
   // Prompted line input with editing; returns the one field of the line.
   virtual std::string readLine(std::string_view prompt) = 0;
 
@@ -36,6 +39,13 @@ class Console {
 
   // Takes in arrived keys; a pending Ctrl-Break ends the program ("*Break*").
   virtual void checkBreak() = 0;
+
+  // Brings the terminal up to date with the screen now, before a wait that
+  // is not for a key (pollKey does so itself before it waits).
+  virtual void showNow() = 0;
+  // Shows the text cursor (an underline) at its place, or hides it again; the
+  // line input shows and hides it by itself.
+  virtual void showTextCursor(bool shown) = 0;
 
   // For the fatal report: characters written at the cursor without changing
   // the colours of the cells they land on (CR: column 1, LF: next row,

@@ -9,30 +9,35 @@ namespace text = help_text;
 // Every step of every page, and the final colour, comes after a step
 // boundary, so a trapped F2 ends the program between any two of them.
 bool HelpPages::showHelpPages() {
-  for (int number = 1; number <= text::kPageCount; ++number) {
-    for (const text::HelpStep& step : text::page(number)) {
-      if (!boundary_.atStepBoundary()) return false;
+  return showPages(console_, boundary_, text::pages(), text::kFinalColour);
+}
+
+bool showPages(Console& console, StepBoundary& boundary,
+               std::span<const std::span<const text::HelpStep>> pages, int finalColour) {
+  for (const std::span<const text::HelpStep> page : pages) {
+    for (const text::HelpStep& step : page) {
+      if (!boundary.atStepBoundary()) return false;
       switch (step.op) {
         case text::HelpOp::kClear:
-          console_.clearScreen();
+          console.clearScreen();
           break;
         case text::HelpOp::kColour:
-          console_.setForeground(step.colour);
+          console.setForeground(step.colour);
           break;
         case text::HelpOp::kPiece:
-          console_.writeText(step.text);
+          console.writeText(step.text);
           break;
         case text::HelpOp::kRow:
-          console_.writeTextLine(step.text);
+          console.writeTextLine(step.text);
           break;
         case text::HelpOp::kPause:
-          (void)console_.readLine(text::kPausePrompt);
+          (void)console.readLine(text::kPausePrompt);
           break;
       }
     }
   }
-  if (!boundary_.atStepBoundary()) return false;
-  console_.setForeground(text::kFinalColour);
+  if (!boundary.atStepBoundary()) return false;
+  console.setForeground(finalColour);
   return true;
 }
 

@@ -143,4 +143,6 @@ std::span<const HelpStep> page(int number) {
   return kPages[number - 1];
 }
 
+std::span<const std::span<const HelpStep>> pages() { return kPages; }
+
 }  // namespace kova::help_text

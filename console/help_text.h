@@ -29,5 +29,7 @@ inline constexpr int kFinalColour = 15;  // set after the last page
 
 // The steps of page 1-4.
 std::span<const HelpStep> page(int number);
+// The four pages in order.
+std::span<const std::span<const HelpStep>> pages();
 
 }  // namespace kova::help_text

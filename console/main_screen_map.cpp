@@ -3,9 +3,13 @@
 namespace kova::screen_map {
 
 std::string boxRowText(const BoxRow& boxRow) {
+  return boxRowText(boxRow, kBoxInteriorWidths);
+}
+
+std::string boxRowText(const BoxRow& boxRow, std::span<const int> interiorWidths) {
   std::string text(1, static_cast<char>(boxRow.left));
   bool first = true;
-  for (const int width : kBoxInteriorWidths) {
+  for (const int width : interiorWidths) {
     if (!first) text += static_cast<char>(boxRow.junction);
     first = false;
     text.append(static_cast<std::size_t>(width), static_cast<char>(boxRow.fill));

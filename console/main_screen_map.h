@@ -5,6 +5,7 @@
 // these tables; nothing here draws.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,8 @@ inline constexpr int kBoxInteriorWidths[] = {16, 15, 20};  // columns 9-24, 26-4
 
 // The text of one box row, columns 8-62 (55 bytes).
 std::string boxRowText(const BoxRow& boxRow);
+// The same for boxes of other interior widths, side by side.
+std::string boxRowText(const BoxRow& boxRow, std::span<const int> interiorWidths);
 
 // The boxes of row 20 that get written: each is blanked by `blankingWidth`
 // spaces from `at` (narrower than the interior) before its text.

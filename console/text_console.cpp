@@ -50,6 +50,11 @@ std::string TextConsole::pollKey() {
   return std::move(takeQueued().code);
 }
 
+bool TextConsole::keyWaiting() {
+  readArrivedKeys();
+  return !keys_.empty();
+}
+
 KeyEvent TextConsole::takeQueued() {
   if (++keysSinceFlush_ >= kKeysPerFlush) flush();
   return keys_.pop();

@@ -55,12 +55,18 @@ class TextConsole final : public Console, private LineInputHost {
   void keyLabelsOff() override;
 
   std::string pollKey() override;
+  bool keyWaiting() override;
   std::string readLine(std::string_view prompt) override;
 
   void bindTrap(int key) override;
   void enableTrap(int key) override;
   int pollTrap() override;
   void checkBreak() override;
+
+  void showNow() override { flush(); }
+  void showTextCursor(bool shown) override {
+    shape_ = shown ? CursorShape::kUnderline : CursorShape::kHidden;
+  }
 
   void writeReport(std::string_view text) override;
   void discardTypeAhead() override;

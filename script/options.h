@@ -22,6 +22,7 @@ enum class Mode {
   kProbe,      // --probe
   kCalibrate,  // --calibrate MEASURED, with or without --binary
   kHistory,    // --history: the journal printed
+  kTrim,       // --binary alone: the trim screen of the binary units
 };
 
 struct Options {

@@ -13,7 +13,7 @@ RunJournal::RunJournal(Journal kept, std::string_view mode, PortTable table)
 std::string_view journalModeOf(const Options& options) {
   switch (options.mode) {
     case Mode::kScreen:
-      return "screen";
+      return options.binary ? "trim" : "screen";
     case Mode::kSend:
       return "send";
     case Mode::kStatus:

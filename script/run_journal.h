@@ -24,8 +24,8 @@ struct RunJournal {
   LinkJournal link;  // the observer to give each link
 };
 
-// The mode as records name it: "screen", "send", "status", "binary",
-// "probe", "calibrate"; "" for a run that talks to no unit.
+// The mode as records name it: "screen", "trim", "send", "status",
+// "binary", "probe", "calibrate"; "" for a run that talks to no unit.
 std::string_view journalModeOf(const Options& options);
 
 // The run's journal; a device is recorded by its stable name in `table`.

@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kova {
 
@@ -21,8 +23,14 @@ class SimulatedLine {
   // memory: the commands of the first mebibyte, cut after a carriage return.
   static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
 
-  // Throws std::system_error when the system gives no pseudo-terminal.
+  // What a simulated unit answers to the bytes that have just arrived (on the
+  // reader's thread, in the order they came); "" for nothing.
+  using Answer = std::function<std::string(std::string_view arrived)>;
+
+  // Throws std::system_error when the system gives no pseudo-terminal. A line
+  // with `answer` writes back what it returns; one without answers nothing.
   SimulatedLine();
+  explicit SimulatedLine(Answer answer);
   ~SimulatedLine();  // stops the reader
   SimulatedLine(const SimulatedLine&) = delete;
   SimulatedLine& operator=(const SimulatedLine&) = delete;

@@ -15,29 +15,31 @@
 #include <string_view>
 #include <system_error>
 
-#include "script/closed_output.h"
-#include "script/options.h"
 #include "app/port_device.h"
-#include "serial/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
 #include "app/screen_journal.h"
 #include "app/screen_stop_line.h"
 #include "app/script_dispatch.h"
-#include "script/script_modes.h"
-#include "script/script_signals.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
 #include "app/terminal_colours.h"
+#include "app/trim_run.h"
 #include "console/posix/terminal.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/controller.h"
-#include "unit/setup_file.h"
+#include "script/closed_output.h"
+#include "script/options.h"
+#include "script/script_modes.h"
+#include "script/script_signals.h"
+#include "serial/port_hint.h"
 #include "serial/port_table.h"
 #include "serial/serial_link.h"
 #include "serial/simulated_line.h"
 #include "stop/write_all.h"
+#include "unit/setup_file.h"
+#include "unit/simulated_binary_unit.h"
 
 #ifndef KOVA_SYS_CLASS_TTY
 #define KOVA_SYS_CLASS_TTY "/sys/class/tty"
@@ -236,6 +238,51 @@ int runOnPort(const kova::Options& options) {
   return endBy(*run);
 }
 
+// The trim screen of the binary units, on the controlling terminal: against
+// the unit on the port, or with --simulate against one simulated here.
+int runTrim(const kova::Options& options) {
+  if (!kova::trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  kova::SimulatedBinaryUnit simulated(0);
+  std::optional<kova::SimulatedLine> line;
+  if (options.simulate) {
+    try {
+      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
+    } catch (const std::system_error& error) {
+      writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+      return 1;
+    }
+  }
+  auto terminal = kova::PosixTerminal::openControlling();
+  if (!terminal) {
+    writeStderr("kova4: no controlling terminal; run it from a terminal window or console.\n");
+    return 1;
+  }
+  kova::TrimRunEnvironment environment{
+      portTable(),
+      kova::colourModeFor(std::getenv("COLORTERM"), options.palette),
+      terminal->isSameTerminal(STDOUT_FILENO) && terminal->isSameTerminal(STDIN_FILENO),
+      {},
+      line ? line->devicePath() : std::string()};
+  environment.portHint = [](kova::ErrorCode code, const kova::PortRequest& request) {
+    return kova::portStopHint(code, request, portTable().describePorts(), userName());
+  };
+  const kova::TrimRunResult run = kova::runTrimScreen(*terminal, options, environment);
+  terminal->release();
+  if (line) line->stop();
+  const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+  if (run.endSignal != 0) {
+    std::signal(run.endSignal, SIG_DFL);
+    std::raise(run.endSignal);
+    return 128 + run.endSignal;
+  }
+  writeStderr(run.summary);
+  if (line) {
+    if (toTerminal) writeStdout(kova::Renderer::belowScreenSequence());
+    writeStdout(simulated.report());
+  }
+  return run.exitCode;
+}
+
 int listPorts() {
   if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
     writeStderr(std::string(kova::closedOutputMessage("--list-ports", "the port list")));
@@ -259,5 +306,6 @@ int listPorts() {
 int main(int argc, char** argv) {
   return kova::runProgram(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
-      kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript, writeStdout, writeStderr});
+      kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts, runScript, writeStdout,
+                         writeStderr});
 }

@@ -14,29 +14,31 @@
 #include <string_view>
 #include <vector>
 
-#include "script/closed_output.h"
-#include "script/options.h"
-#include "serial/port_hint.h"
 #include "app/port_list_text.h"
 #include "app/program_modes.h"
 #include "app/screen_journal.h"
 #include "app/screen_stop_line.h"
 #include "app/script_dispatch.h"
-#include "script/script_modes.h"
-#include "script/script_signals.h"
 #include "app/simulation_report.h"
 #include "app/standard_descriptors.h"
+#include "app/trim_run.h"
 #include "app/windows/standard_streams.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "console/windows/terminal.h"
 #include "controller/controller.h"
-#include "unit/setup_file.h"
+#include "script/closed_output.h"
+#include "script/options.h"
+#include "script/script_modes.h"
+#include "script/script_signals.h"
+#include "serial/port_hint.h"
 #include "serial/port_table.h"
 #include "serial/serial_link.h"
 #include "serial/serial_platform.h"
 #include "serial/simulated_line.h"
 #include "stop/windows/utf8_text.h"
+#include "unit/setup_file.h"
+#include "unit/simulated_binary_unit.h"
 
 namespace {
 
@@ -191,6 +193,42 @@ int runOnPort(const kova::Options& options) {
   return endBy(*run);
 }
 
+// The trim screen of the binary units on the process's console: against the
+// unit on the COM port, or with --simulate against one simulated here.
+int runTrim(const kova::Options& options) {
+  if (!kova::trimOptionsUsable(options, writeStderr)) return kova::kExitUsage;
+  kova::SimulatedBinaryUnit simulated(0);
+  std::optional<kova::SimulatedLine> line;
+  if (options.simulate) {
+    try {
+      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
+    } catch (const std::system_error& error) {
+      writeStderr(std::string("kova4: --simulate: ") + error.what() + "\n");
+      return 1;
+    }
+  }
+  auto terminal = kova::WindowsTerminal::openConsole();
+  if (!terminal) {
+    writeStderr(
+        "kova4: no console; run it from a console window (cmd, PowerShell, Windows Terminal).\n");
+    return 1;
+  }
+  kova::TrimRunEnvironment environment{kova::PortTable{},
+                                       kova::ColourMode::kPalette,
+                                       kova::WindowsTerminal::isConsole(STD_OUTPUT_HANDLE) &&
+                                           kova::WindowsTerminal::isConsole(STD_INPUT_HANDLE),
+                                       {},
+                                       line ? line->devicePath() : std::string()};
+  environment.portHint = portHint;
+  const kova::TrimRunResult run = kova::runTrimScreen(*terminal, options, environment);
+  terminal->release();
+  if (line) line->stop();
+  if (run.endSignal != 0) return 128 + run.endSignal;
+  writeStderr(run.summary);
+  if (line) writeStdout(simulated.report());
+  return run.exitCode;
+}
+
 int listPorts() {
   if (::_get_osfhandle(1) == -1) {
     writeStderr(std::string(kova::closedOutputMessage("--list-ports", "the port list")));
@@ -224,6 +262,6 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) texts.push_back(kova::utf8FromWide(argv[i]));
   std::vector<const char*> args;
   for (const std::string& text : texts) args.push_back(text.c_str());
-  return kova::runProgram(args, kova::ProgramModes{runOnPort, runSimulated, listPorts, runScript,
-                                                   writeStdout, writeStderr});
+  return kova::runProgram(args, kova::ProgramModes{runOnPort, runSimulated, runTrim, listPorts,
+                                                   runScript, writeStdout, writeStderr});
 }

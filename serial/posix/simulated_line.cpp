@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "serial/received_bytes.h"
 
@@ -21,6 +22,9 @@ namespace {
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
+
+// How long an answer waits for room on the line before the rest is dropped.
+constexpr int kReplyWaitMs = 1000;
 
 void closeIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
@@ -35,6 +39,7 @@ struct SimulatedLine::State {
   int stopPipe[2] = {-1, -1};
   std::string devicePath;
   ReceivedBytes received{SimulatedLine::kKeptBytes};
+  Answer answer;
   std::thread reader;
 
   ~State() {
@@ -50,12 +55,32 @@ struct SimulatedLine::State {
     for (;;) {
       const ssize_t got = ::read(master, buffer, sizeof buffer);
       if (got > 0) {
-        received.keep(std::string_view(buffer, static_cast<std::size_t>(got)));
+        const std::string_view arrived(buffer, static_cast<std::size_t>(got));
+        received.keep(arrived);
+        if (answer) reply(answer(arrived));
         continue;
       }
       if (got < 0 && errno == EINTR) continue;
       // EAGAIN: drained. EIO would mean no slave is open, which the held one prevents.
       return got < 0 && errno == EAGAIN;
+    }
+  }
+
+  // The answer goes back through the master side; the link reads it. What
+  // finds no room there (no one reading) is dropped, as a line would lose it.
+  void reply(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(master, bytes.data(), bytes.size());
+      if (put > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+      } else if (put < 0 && errno == EINTR) {
+        continue;
+      } else if (put < 0 && errno == EAGAIN) {
+        pollfd out{master, POLLOUT, 0};
+        if (::poll(&out, 1, kReplyWaitMs) <= 0) return;
+      } else {
+        return;
+      }
     }
   }
 
@@ -82,8 +107,11 @@ struct SimulatedLine::State {
   }
 };
 
-SimulatedLine::SimulatedLine() : state_(new State) {
+SimulatedLine::SimulatedLine() : SimulatedLine(Answer()) {}
+
+SimulatedLine::SimulatedLine(Answer answer) : state_(new State) {
   State& s = *state_;
+  s.answer = std::move(answer);
   s.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (s.master < 0 || ::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0) {
     fail("no pseudo-terminal");

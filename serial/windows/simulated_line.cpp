@@ -3,6 +3,8 @@
 // instance always waits for the next open, so a link that closes and
 // reopens the line (every help visit) finds it there at once.
 
+#include "serial/simulated_line.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -10,9 +12,9 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "serial/received_bytes.h"
-#include "serial/simulated_line.h"
 #include "serial/windows/port_path.h"
 
 namespace kova {
@@ -34,6 +36,7 @@ struct SimulatedLine::State {
   HANDLE waiting = INVALID_HANDLE_VALUE;  // the instance the next open connects to
   std::atomic<bool> stopping{false};
   ReceivedBytes received{SimulatedLine::kKeptBytes};
+  Answer answer;
   std::thread reader;
 
   HANDLE makeInstance(bool first) const {
@@ -41,6 +44,20 @@ struct SimulatedLine::State {
         wide(name).c_str(), PIPE_ACCESS_DUPLEX | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+  }
+
+  // The answer goes back through the same instance; the link reads it.
+  static void reply(HANDLE instance, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      DWORD put = 0;
+      if (!::WriteFile(instance, bytes.data() + sent, static_cast<DWORD>(bytes.size() - sent), &put,
+                       nullptr) ||
+          put == 0) {
+        return;
+      }
+      sent += put;
+    }
   }
 
   void serve() {
@@ -58,7 +75,9 @@ struct SimulatedLine::State {
       char buffer[512];
       DWORD got = 0;
       while (::ReadFile(current, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        received.keep(std::string_view(buffer, got));
+        const std::string_view arrived(buffer, got);
+        received.keep(arrived);
+        if (answer) reply(current, answer(arrived));
       }
       ::DisconnectNamedPipe(current);
       ::CloseHandle(current);
@@ -67,7 +86,10 @@ struct SimulatedLine::State {
   }
 };
 
-SimulatedLine::SimulatedLine() : state_(new State) {
+SimulatedLine::SimulatedLine() : SimulatedLine(Answer()) {}
+
+SimulatedLine::SimulatedLine(Answer answer) : state_(new State) {
+  state_->answer = std::move(answer);
   state_->name = lineName();
   state_->waiting = state_->makeInstance(true);
   if (state_->waiting == INVALID_HANDLE_VALUE) {

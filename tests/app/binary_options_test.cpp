@@ -31,6 +31,9 @@ TEST(BinaryOptions, ModesAndValues) {
       {{"--save", "--binary"}, Mode::kStore, true},
       {{"--probe"}, Mode::kProbe, false},
       {{"--probe", "--port", "/tmp/p", "--scale", "6.8e-13"}, Mode::kProbe, false},
+      {{"--binary"}, Mode::kTrim, false},
+      {{"--binary", "--simulate", "--force", "--scale", "6.8e-13"}, Mode::kTrim, false},
+      {{"--port", "/tmp/p", "--binary", "--palette"}, Mode::kTrim, false},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
@@ -59,12 +62,11 @@ TEST(BinaryOptions, CombinationsRefused) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate"},
+      {{"--binary", "--send", "1"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
       {{"--binary", "--list-ports"},
-       "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--binary", "--simulate"}, "--binary goes with --status, --offset, --save or --calibrate"},
+       "--binary goes with --status, --offset, --save or --calibrate, or alone"},
+      {{"--binary", "--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
+      {{"--binary", "--probe"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
       {{"--binary", "--status", "--save"},
        "--save does not go with --binary --status: " + kSaveGoes},
       {{"--offset", "1"}, "--offset goes with --binary"},
@@ -72,12 +74,12 @@ TEST(BinaryOptions, CombinationsRefused) {
        "option '--offset' cannot go with the one before it"},
       {{"--probe", "--save"}, "--save does not go with --probe: " + kSaveGoes},
       {{"--probe", "--status"}, "option '--status' cannot go with the one before it"},
-      {{"--force", "--binary", "--status"}, "--force goes with --offset or --calibrate"},
+      {{"--force", "--binary", "--status"}, "--force goes with --offset, --calibrate or --binary alone"},
       {{"--scale", "1e-12"}, "--scale goes with --binary or --probe"},
       {{"--nominal", "1e7", "--send", "1"}, "--nominal goes with --binary or --probe"},
       {{"--binary", "--offset"}, "option '--offset' needs a value"},
       {{"--binary=1", "--status"}, "option '--binary' takes no value"},
-      {{"--probe", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--probe", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
       {{"--status", "--save"}, "--save does not go with --status: " + kSaveGoes},
       {{"--list-ports", "--save"}, "--save does not go with --list-ports: " + kSaveGoes},
   };

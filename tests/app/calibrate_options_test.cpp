@@ -59,8 +59,8 @@ TEST(CalibrateOptions, CombinationsRefused) {
       {{"--calibrate", "1", "--port", "/dev/ttyUSB0"},
        "--calibrate without --binary opens no port: --port does not go with it"},
       {{"--calibrate", "1", "--nominal", "1e7"}, "--nominal goes with --binary or --probe"},
-      {{"--calibrate", "1", "--simulate"}, "--simulate goes with the full-screen program only"},
-      {{"--status", "--force"}, "--force goes with --offset or --calibrate"},
+      {{"--calibrate", "1", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
+      {{"--status", "--force"}, "--force goes with --offset, --calibrate or --binary alone"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

@@ -95,8 +95,8 @@ TEST(Options, TheJournalsOptions) {
       {{"--history", "--save"},
        "--save does not go with --history: it goes with --send, --binary --offset, --binary alone "
        "or --binary --calibrate --apply"},
-      {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate"},
-      {{"--history", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--history", "--binary"}, "--binary goes with --status, --offset, --save or --calibrate, or alone"},
+      {{"--history", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);
@@ -152,9 +152,9 @@ TEST(Options, UsageErrors) {
       {{"--list-ports", "--version"}, "option '--version' cannot go with the one before it"},
       {{"--simulate", "--port", "/tmp/p"}, "--simulate opens a port of its own, not --port"},
       // Never a real port in place of the simulated one.
-      {{"--send", "1", "--simulate"}, "--simulate goes with the full-screen program only"},
-      {{"--simulate", "--status"}, "--simulate goes with the full-screen program only"},
-      {{"--list-ports", "--simulate"}, "--simulate goes with the full-screen program only"},
+      {{"--send", "1", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
+      {{"--simulate", "--status"}, "--simulate goes with the full-screen program or --binary alone"},
+      {{"--list-ports", "--simulate"}, "--simulate goes with the full-screen program or --binary alone"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.args);

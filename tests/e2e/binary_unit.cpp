@@ -127,6 +127,11 @@ bool BinaryUnit::waitWire(std::size_t count, int timeoutMs) {
                            [&] { return wire_.size() >= count; });
 }
 
+Clock::time_point BinaryUnit::lastArrival() {
+  std::lock_guard lock(mutex_);
+  return unit_.lastArrival();
+}
+
 void BinaryUnit::reply(const std::string& bytes) {
   if (silent_) return;
   std::string out = answer_.empty() ? bytes : answer_;

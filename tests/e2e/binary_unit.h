@@ -48,6 +48,8 @@ class BinaryUnit {
   // Everything received so far.
   std::string wire();
   bool waitWire(std::size_t count, int timeoutMs = 5000);
+  // When the most recent bytes arrived (for benchmarks).
+  std::chrono::steady_clock::time_point lastArrival();
   std::string devicePath() const { return devicePath_; }
   int masterFd() const { return masterFd_; }
 

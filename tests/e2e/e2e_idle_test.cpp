@@ -48,5 +48,18 @@ TEST_F(Idle, SimulatedUnitSleepsToo) {
   EXPECT_EQ(switchesOverASecond(), 0) << "quiet again after a command";
 }
 
+TEST_F(Idle, TrimScreenAndItsSimulatedUnitSleep) {
+  std::filesystem::remove_all(KOVA_E2E_ROOT);
+  SessionOptions options;
+  options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--binary", "--simulate"});
+  options.directory = directory_.string();
+  session_ = std::make_unique<PtySession>(std::move(options));
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 0 ")) << screen().dump();
+  EXPECT_EQ(switchesOverASecond(), 0);
+  session_->type("\x1b[A");  // Up: a set and its read-back
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 10 ")) << screen().dump();
+  EXPECT_EQ(switchesOverASecond(), 0) << "quiet again after an exchange";
+}
+
 }  // namespace
 }  // namespace kova::e2e

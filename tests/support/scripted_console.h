@@ -7,7 +7,8 @@
 // from its own script and, when that runs out, Enter.
 //
 // Log entries: "clear", "fg N", "move R C", "text T", "line T", "labelsOff",
-// "read P", "bind N", "enable N", "trap N" (a pollTrap that reported N),
+// "read P", "show", "cursor on",
+// "cursor off", "bind N", "enable N", "trap N" (a pollTrap that reported N),
 // "break" (checkBreak stopping), "report T", "discard", "waitKey", and
 // kBoundaryEntry where a FakeBoundary marked a step boundary. Each entry
 // keeps where the cursor stood before the call.
@@ -89,6 +90,8 @@ class ScriptedConsole final : public Console {
 
   // Keys come from the scripts (see above).
   std::string pollKey() override;
+  // Keys pressed and not yet taken; scripted keys arrive only by pollKey.
+  bool keyWaiting() override { return !queue_.empty(); }
   std::string readLine(std::string_view prompt) override;
 
   // The traps are the real ones; a pollTrap is logged only when it reports.
@@ -100,6 +103,13 @@ class ScriptedConsole final : public Console {
   }
   int pollTrap() override;
   void checkBreak() override;
+
+  void showNow() override {
+    logged("show", [] {});
+  }
+  void showTextCursor(bool shown) override {
+    logged(shown ? "cursor on" : "cursor off", [] {});
+  }
 
   // The report goes into the model's cells at the cursor.
   void writeReport(std::string_view text) override;

@@ -10,11 +10,12 @@ enters #2ABB4D86, quits with ESC and checks the list of commands the
 simulated unit received, under the last screen. The keys arrive as the
 console's key events, which the program takes as keys without decoding. Then, with
 standard output redirected to a file and no KOVA.SET, the program's report
-must go to that file, as on a Linux terminal. Last, a SIGINT to the
+must go to that file, as on a Linux terminal. Then a SIGINT to the
 program's process, which wine turns into a console control event, is the
-Ctrl-Break: the entry is not sent and the program ends with *Break*. And a
+Ctrl-Break: the entry is not sent and the program ends with *Break*. A
 script mode's message on the console names a setup file outside the ANSI
-code page as it is.
+code page as it is. Last, `--binary --simulate`: the trim screen takes a
+step and a store and lists the frames its simulated unit received.
 
 Runs only inside the sealed mount namespace of scripts/lib/sealed_run.sh.
 
@@ -156,6 +157,48 @@ def run_break(command, work):
         tmux("kill-session", "-t", session, check=False)
 
 
+def run_trim(command, work):
+    """The trim screen against its simulated binary unit: a step, a store, ESC."""
+    folder = os.path.join(work, "trim")
+    os.makedirs(folder, exist_ok=True)
+    status_file = os.path.join(folder, "status")
+    for leftover in ("KOVA.SET", "status"):
+        if os.path.exists(os.path.join(folder, leftover)):
+            os.remove(os.path.join(folder, leftover))
+    session = f"kova-trim-{os.getpid()}"
+    shell = (f"cd {shlex.quote(folder)} && {shlex.join(command)} --binary --simulate; "
+             f"echo $? > status; sleep 60")
+    tmux("new-session", "-d", "-s", session, "-x", "80", "-y", "25", shell)
+    try:
+        ok = wait_for(session, "Read back: 0 ")
+        if ok:
+            tmux("send-keys", "-t", session, "Up")
+            ok = wait_for(session, "Read back: 10 ")
+        if ok:
+            tmux("send-keys", "-t", session, "F5")
+            ok = wait_for(session, "(kept over power-off)? (Y/N)")
+        if ok:
+            tmux("send-keys", "-t", session, "y")
+            ok = wait_for(session, "Stored:    10 at ")
+        if ok:
+            tmux("send-keys", "-t", session, "Escape")
+            ok = wait_for(session, "The simulated binary unit received")
+            ok = ok and wait_for(session, "2C 09 00 25 00 00 00 0A 0A  store 10 in EEPROM and RAM")
+            ok = ok and wait_for(session, "At the end it held 10 in RAM and 10 in EEPROM.")
+        end = time.monotonic() + 30
+        while ok and not os.path.exists(status_file) and time.monotonic() < end:
+            time.sleep(0.2)
+        if ok:
+            with open(status_file) as f:
+                code = f.read().strip()
+            if code != "0":
+                print(f"console_smoke.py: trim screen exit status {code}", file=sys.stderr)
+                ok = False
+        return ok
+    finally:
+        tmux("kill-session", "-t", session, check=False)
+
+
 def run_unicode_name(command, work):
     """A script mode's message on the console names the file as it is."""
     folder = os.path.join(work, "unicode")
@@ -272,6 +315,7 @@ def smoke():
     ok = ok and run_redirected(command, work)
     ok = ok and run_break(command, work)
     ok = ok and run_unicode_name(command, work)
+    ok = ok and run_trim(command, work)
     return 0 if ok else 1
 
 

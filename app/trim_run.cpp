@@ -1,0 +1,98 @@
+#include "app/trim_run.h"
+
+#include <ctime>
+#include <optional>
+
+#include "app/port_device.h"
+#include "console/termination.h"
+#include "console/text_console.h"
+#include "controller/link_trim_unit.h"
+#include "controller/trim_loop.h"
+#include "script/binary_modes.h"
+#include "script/script_modes.h"
+#include "script/script_steps.h"
+#include "serial/serial_link.h"
+#include "stop/fatal_stop.h"
+#include "unit/binary_offset.h"
+
+namespace kova {
+namespace {
+
+constexpr std::string_view kSimulatedName = "simulator";
+
+// The local time of day for the record: "14:02:11".
+std::string clockText() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  char text[16] = "--:--:--";
+  if (local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
+  return text;
+}
+
+}  // namespace
+
+bool trimOptionsUsable(const Options& options,
+                       const std::function<void(std::string_view)>& writeErr) {
+  std::string error;
+  if (parseOffsetScale(options.scale, options.nominal, error)) return true;
+  writeErr("kova4: " + error + " (see kova4 --help)\n");
+  return false;
+}
+
+TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
+                            const TrimRunEnvironment& environment) {
+  std::string error;
+  const OffsetScale scale = *parseOffsetScale(options.scale, options.nominal, error);
+  TrimRunResult result;
+  TextConsole console(terminal, environment.colours);
+  SerialLink link(environment.table, [&console] { console.checkBreak(); });
+
+  // The port: the simulated line, --port, or line 1 of the setup file,
+  // opened as the script modes open it.
+  const ScriptEnvironment portEnvironment{environment.table,
+                                          ".",
+                                          [&console] { console.checkBreak(); },
+                                          {},
+                                          {},
+                                          systemSerialPlatform(),
+                                          {},
+                                          environment.portHint};
+  const auto openPort = [&](LinkTrimUnit::PortNames& names) -> std::optional<std::string> {
+    try {
+      if (!environment.simulatedDevice.empty()) {
+        names = {std::string(kSimulatedName), std::string(kSimulatedName)};
+        link.openDevice(environment.simulatedDevice);
+        return std::nullopt;
+      }
+      names.message = openBinaryPort(link, options, portEnvironment);
+      // The screen names a COM port without its device, a --port device as row 5 does.
+      names.shown = options.port ? portDeviceAt(*options.port).shownName
+                                 : names.message.substr(0, names.message.find(" ("));
+      return std::nullopt;
+    } catch (const PortOpenStop& refused) {
+      return stopMessage(refused.stop) + refused.hint;
+    } catch (const FatalStop& stop) {
+      if (stop.isBreak()) throw;
+      return stopMessage(stop);
+    }
+  };
+
+  LinkTrimUnit unit(link, openPort, kReplyTime);
+  TrimLoop loop(console, unit,
+                TrimSetup{scale, options.force, environment.promptAllowed, clockText});
+  try {
+    const TrimEnd end = loop.run();
+    result.exitCode = end == TrimEnd::kQuit ? kExitDone : kExitStop;
+    result.summary = loop.summary();
+  } catch (const TerminationRequest& request) {
+    result.endSignal = request.signal;
+  }
+  try {
+    link.close();
+  } catch (...) {
+  }
+  console.release();
+  return result;
+}
+
+}  // namespace kova
