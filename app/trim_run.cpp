@@ -1,5 +1,6 @@
 #include "app/trim_run.h"
 
+#include <cstdio>
 #include <ctime>
 #include <optional>
 
@@ -20,12 +21,16 @@ namespace {
 
 constexpr std::string_view kSimulatedName = "simulator";
 
-// The local time of day for the record: "14:02:11".
+// The time of day in UTC for the record, "14:02:11": worked out from the
+// clock alone, since a local time would pull the time zone files' reader
+// into the static program.
 std::string clockText() {
   const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  char text[16] = "--:--:--";
-  if (local != nullptr) std::strftime(text, sizeof text, "%H:%M:%S", local);
+  if (now < 0) return "--:--:--";
+  const auto seconds = static_cast<long long>(now % 86400);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   return text;
 }
 

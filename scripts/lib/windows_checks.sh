@@ -47,7 +47,7 @@ kova_check_windows_zip() {
   [[ $tops == "$folder" ]] || { echo "  FAILED: the zip's top level is not the one folder $folder: $tops"; ok=1; }
   local texts=(README.txt LICENSE.txt CHANGELOG.txt COPYRIGHT.txt docs/windows.txt
                docs/screen.txt docs/scripts.txt docs/calibration.txt docs/binary-units.txt
-               docs/units.txt docs/troubleshooting.txt)
+               docs/trim-screen.txt docs/journal.txt docs/units.txt docs/troubleshooting.txt)
   for file in kova4.exe KOVA.SET "${texts[@]}"; do
     [[ -f $root/$file ]] || { echo "  FAILED: no $file"; ok=1; }
   done

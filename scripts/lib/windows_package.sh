@@ -32,7 +32,7 @@ kova_windows_zip() {
   sed "$crlf" CHANGELOG.md >"$root/CHANGELOG.txt"
   mkdir "$root/docs"
   local doc
-  for doc in windows screen scripts calibration binary-units units troubleshooting; do
+  for doc in windows screen scripts calibration binary-units trim-screen journal units troubleshooting; do
     sed "$crlf" "docs/$doc.md" >"$root/docs/$doc.txt"
   done
   find "$build/zip-root" -exec touch -h -d "@$epoch" {} +

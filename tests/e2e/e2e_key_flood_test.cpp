@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "e2e_fixture.h"
 #include "process_stats.h"
@@ -26,7 +27,11 @@ constexpr long kGrowthBoundKiB = 64 * 1024;
 class KeyFlood : public EndToEndFixture {};
 
 TEST_F(KeyFlood, MemoryStaysBoundedNothingIsLostAndEscStillEnds) {
-  PtySession& session = startMain();
+  // Under AddressSanitizer freed blocks are held back (256 MB by default) to
+  // catch late uses; that hold is the sanitizer's memory, not the program's.
+  SessionOptions options;
+  options.environment.push_back("ASAN_OPTIONS=quarantine_size_mb=4");
+  PtySession& session = startMain(std::move(options));
   session.pump(100);
   const long before = residentKiB(session.pid());
   ASSERT_GT(before, 0);

@@ -107,8 +107,10 @@ def run_redirected(command, work):
         tmux("kill-session", "-t", session, check=False)
 
 
-def program_pids(exe):
-    """The processes running `exe`: wine keeps the path given as argv[0]."""
+def program_pids(exe, folder):
+    """The processes running `exe` in `folder`: wine keeps the path given as
+    argv[0], and the folder tells this run's program from those of the tests
+    that run beside it."""
     pids = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -116,9 +118,10 @@ def program_pids(exe):
         try:
             with open(f"/proc/{entry}/cmdline", "rb") as f:
                 argv = f.read().split(b"\0")
+            cwd = os.readlink(f"/proc/{entry}/cwd")
         except OSError:
             continue
-        if argv and argv[0] == exe.encode():
+        if argv and argv[0] == exe.encode() and cwd == os.path.realpath(folder):
             pids.append(int(entry))
     return pids
 
@@ -140,7 +143,7 @@ def run_break(command, work):
         if ok:
             tmux("send-keys", "-t", session, "10000000")
             ok = wait_for(session, "\u2502 10000000")
-        pids = program_pids(command[-1]) if ok else []
+        pids = program_pids(command[-1], folder) if ok else []
         if ok and len(pids) != 1:
             print(f"console_smoke.py: program processes {pids}", file=sys.stderr)
             ok = False
