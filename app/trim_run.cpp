@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "app/port_device.h"
@@ -10,6 +11,7 @@
 #include "controller/link_trim_unit.h"
 #include "controller/trim_loop.h"
 #include "script/binary_modes.h"
+#include "script/run_journal.h"
 #include "script/script_modes.h"
 #include "script/script_steps.h"
 #include "serial/serial_link.h"
@@ -51,17 +53,23 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
   TrimRunResult result;
   TextConsole console(terminal, environment.colours);
   SerialLink link(environment.table, [&console] { console.checkBreak(); });
+  // Every exchange in the journal; its warning goes out with the summary.
+  const std::unique_ptr<RunJournal> journal = journalFor(options, environment.table);
+  journal->link.setScale(scale);
+  if (!environment.simulatedDevice.empty()) journal->link.setSimulated(std::string(kSimulatedName));
+  link.setObserver(&journal->link);
 
   // The port: the simulated line, --port, or line 1 of the setup file,
   // opened as the script modes open it.
-  const ScriptEnvironment portEnvironment{environment.table,
-                                          ".",
-                                          [&console] { console.checkBreak(); },
-                                          {},
-                                          {},
-                                          systemSerialPlatform(),
-                                          {},
-                                          environment.portHint};
+  ScriptEnvironment portEnvironment{environment.table,
+                                    ".",
+                                    [&console] { console.checkBreak(); },
+                                    {},
+                                    {},
+                                    systemSerialPlatform(),
+                                    {},
+                                    environment.portHint};
+  portEnvironment.journal = &journal->link;
   const auto openPort = [&](LinkTrimUnit::PortNames& names) -> std::optional<std::string> {
     try {
       if (!environment.simulatedDevice.empty()) {
@@ -91,12 +99,14 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
     result.summary = loop.summary();
   } catch (const TerminationRequest& request) {
     result.endSignal = request.signal;
+    journal->link.ended("signal", signalName(request.signal));
   }
   try {
     link.close();
   } catch (...) {
   }
   console.release();
+  result.summary += journal->journal.takeWarning();
   return result;
 }
 

@@ -10,79 +10,74 @@ namespace {
 // Enough of a reply to see what it was.
 constexpr std::size_t kShownReply = 60;
 
-std::string padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-std::string rightAligned(std::string text, std::size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+// `text` and blanks after it up to `width`.
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
 // "word 2ABB4D86 (8388608.00 Hz)" or "offset -330 (-224.4 ppt)" from a
-// record's fields; "" when it holds neither.
+// record's fields; nothing when it holds neither.
+void appendValue(std::string& out, const JournalRecord& record) {
+  const bool word = !record.word.empty();
+  if (!word && record.offset.empty()) return;
+  out += word ? "word " : "offset ";
+  out += word ? record.word : record.offset;
+  const std::string& figure = word ? record.hz : record.ppt;
+  if (figure.empty()) return;
+  out += " (";
+  out += figure;
+  out += word ? " Hz)" : " ppt)";
+}
+
 std::string valueText(const JournalRecord& record) {
-  if (const std::string word = record.word; !word.empty()) {
-    const std::string hz = record.hz;
-    return "word " + word + (hz.empty() ? "" : " (" + hz + " Hz)");
-  }
-  if (const std::string offset = record.offset; !offset.empty()) {
-    const std::string ppt = record.ppt;
-    return "offset " + offset + (ppt.empty() ? "" : " (" + ppt + " ppt)");
-  }
-  return "";
+  std::string text;
+  appendValue(text, record);
+  return text;
 }
 
 std::string restoreOptions(const JournalRecord& record) {
-  if (const std::string word = record.word; !word.empty()) {
-    return "--send '#" + word + "' --save";
-  }
-  if (const std::string offset = record.offset; !offset.empty()) {
-    return "--binary --offset " + offset + " --save";
-  }
+  if (!record.word.empty()) return "--send '#" + record.word + "' --save";
+  if (!record.offset.empty()) return "--binary --offset " + record.offset + " --save";
   return "";
 }
 
-std::string bytesText(const JournalRecord& intent) {
-  if (const std::string hex = intent.hex; !hex.empty()) return hex;
-  return printableBytes(intent.bytes, std::string::npos);
-}
-
-std::string intentText(const JournalRecord& intent) {
-  const std::string op = intent.op;
+void appendIntent(std::string& out, const JournalRecord& intent) {
+  out += "> ";
+  appendPadded(
+      out, intent.hex.empty() ? printableBytes(intent.bytes, std::string::npos) : intent.hex, 28);
   const std::string value = valueText(intent);
-  std::string meaning;
-  if (op == "set") {
-    meaning = value.empty() ? "set" : "set " + value;
-  } else if (op == "store") {
-    meaning = value.empty() ? "store the setting" : "store " + value;
+  const std::string& op = intent.op;
+  if (op == "set" || op == "store") {
+    out += ' ';
+    out += op;
+    out += value.empty() ? (op == "set" ? "" : " the setting") : " " + value;
   } else if (op == "read") {
-    meaning = intent.hex.empty() ? "read the status" : "read the offset";
+    out += intent.hex.empty() ? " read the status" : " read the offset";
   } else if (op == "line end") {
-    meaning = "end a half line";
+    out += " end a half line";
   }
-  std::string text = "> " + padded(bytesText(intent), 28) + " " + meaning;
-  while (text.back() == ' ') text.pop_back();
-  return text;
+  while (out.back() == ' ') out.pop_back();
 }
 
-std::string resultText(const JournalRecord& result) {
-  const std::string outcome = result.outcome;
-  std::string reply = result.replyHex;
-  if (reply.empty() && !result.reply.empty()) {
-    reply = "\"" + printableBytes(result.reply, kShownReply) +
-            (result.reply.size() > kShownReply ? "...\"" : "\"");
-  }
-  std::string text = "< " + outcome;
+void appendResult(std::string& out, const JournalRecord& result) {
+  const std::string& outcome = result.outcome;
+  out += "< ";
+  out += outcome;
   if (outcome == "read") {
-    text += " " + valueText(result);
+    out += ' ';
+    appendValue(out, result);
   } else if (outcome == "stop" || outcome == "signal") {
-    text += ": " + result.detail;
-  } else if (outcome != "ok" && !reply.empty()) {
-    text += ": " + reply;
+    out += ": ";
+    out += result.detail;
+  } else if (outcome != "ok" && !result.replyHex.empty()) {
+    out += ": ";
+    out += result.replyHex;
+  } else if (outcome != "ok" && !result.reply.empty()) {
+    out += ": \"";
+    out += printableBytes(result.reply, kShownReply);
+    out += result.reply.size() > kShownReply ? "...\"" : "\"";
   }
-  return text;
 }
 
 // A word for a POSIX shell: as it stands when it needs no quotes.
@@ -92,8 +87,15 @@ std::string shellWord(std::string_view word) {
                                           "0123456789/._:+,=@%-") == std::string_view::npos;
   if (plain) return std::string(word);
   std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ HistoryReport::HistoryReport(std::vector<std::string> devices,
 
 bool HistoryReport::wanted(const JournalRecord& record) const {
   if (devices_.empty()) return true;
-  const std::string path = record.path;
+  const std::string& path = record.path;
   return std::any_of(devices_.begin(), devices_.end(), [&](const std::string& name) {
     return name == record.device || (!path.empty() && name == path);
   });
@@ -138,14 +140,28 @@ void HistoryReport::take(std::string_view line) {
 }
 
 void HistoryReport::row(const JournalRecord& record) {
-  if (shown_ == 0) out_(padded("TIME (UTC)", 26) + rightAligned("PID", 7) + "  MODE      WHAT\n");
+  std::string line;
+  if (shown_ == 0) line += "TIME (UTC)                    PID  MODE      WHAT\n";
   if (record.device != lastDevice_) {
-    out_("device " + record.device + (record.simulated.empty() ? "" : " (simulated)") + "\n");
+    line += "device ";
+    line += record.device;
+    line += record.simulated.empty() ? "\n" : " (simulated)\n";
     lastDevice_ = record.device;
   }
-  const std::string what = record.event == "send" ? intentText(record) : resultText(record);
-  out_(padded(record.time, 26) + rightAligned(std::to_string(record.pid), 7) + "  " +
-       padded(record.mode, 9) + " " + what + "\n");
+  appendPadded(line, record.time, 26);
+  const std::string pid = std::to_string(record.pid);
+  if (pid.size() < 7) line.append(7 - pid.size(), ' ');
+  line += pid;
+  line += "  ";
+  appendPadded(line, record.mode, 9);
+  line += ' ';
+  if (record.event == "send") {
+    appendIntent(line, record);
+  } else {
+    appendResult(line, record);
+  }
+  line += '\n';
+  out_(line);
   ++shown_;
 }
 
@@ -171,13 +187,15 @@ void HistoryReport::account(const JournalRecord& record) {
   const JournalRecord* found = pendingOf(record.pid);
   if (found == nullptr) return;
   const JournalRecord& intent = *found;
-  const std::string outcome = record.outcome;
-  const std::string op = intent.op;
+  const std::string& outcome = record.outcome;
+  const std::string& op = intent.op;
   const bool wentOut = outcome != "stop" && outcome != "signal";
 
-  if (outcome == "read" && !device.firstRead && !valueText(record).empty()) {
-    device.firstRead =
-        Value{record.time, valueText(record), restoreOptions(record), device.changed};
+  if (outcome == "read" && !device.firstRead) {
+    if (std::string value = valueText(record); !value.empty()) {
+      device.firstRead =
+          Value{record.time, std::move(value), restoreOptions(record), device.changed};
+    }
   }
   if (op == "set" && wentOut) {
     device.changed = true;
@@ -185,8 +203,9 @@ void HistoryReport::account(const JournalRecord& record) {
   }
   if (op == "store" && wentOut && outcome != "refused" && outcome != "no reply") {
     device.changed = true;
-    const std::string value = valueText(intent);
-    device.lastStored = Value{record.time, value.empty() ? device.lastWord : value, "", false};
+    std::string value = valueText(intent);
+    device.lastStored =
+        Value{record.time, value.empty() ? device.lastWord : std::move(value), "", false};
   }
 }
 
@@ -195,26 +214,29 @@ void HistoryReport::finish() {
     JournalRecord named;
     named.device = name;
     if (!wanted(named)) continue;
-    std::string text = "\ndevice " + name + "\n";
+    std::string text = "\ndevice ";
+    text += name;
+    text += "\n  first read   ";
     if (device.firstRead) {
-      text += "  first read   " + padded(device.firstRead->time, 26) + device.firstRead->text;
-      if (device.firstRead->afterChange)
+      appendPadded(text, device.firstRead->time, 26);
+      text += device.firstRead->text;
+      if (device.firstRead->afterChange) {
         text += " (after a change: what it held before is not recorded)";
-      text += "\n";
+      }
     } else {
-      text += "  first read   none\n";
+      text += "none";
     }
+    text += "\n  last stored  ";
     if (device.lastStored) {
-      text +=
-          "  last stored  " + padded(device.lastStored->time, 26) +
-          (device.lastStored->text.empty() ? "the setting it then had" : device.lastStored->text) +
-          "\n";
+      appendPadded(text, device.lastStored->time, 26);
+      text += device.lastStored->text.empty() ? "the setting it then had" : device.lastStored->text;
     } else {
-      text += "  last stored  none\n";
+      text += "none";
     }
-    text += device.firstRead
-                ? "  restore      " + restoreCommand(device.firstRead->restore, name) + "\n"
-                : "  restore      none: nothing was read from it\n";
+    text += "\n  restore      ";
+    text += device.firstRead ? restoreCommand(device.firstRead->restore, name)
+                             : std::string("none: nothing was read from it");
+    text += '\n';
     out_(text);
   }
 }

@@ -13,7 +13,9 @@ RunJournal::RunJournal(Journal kept, std::string_view mode, PortTable table)
 std::string_view journalModeOf(const Options& options) {
   switch (options.mode) {
     case Mode::kScreen:
-      return options.binary ? "trim" : "screen";
+      return "screen";
+    case Mode::kTrim:
+      return "trim";
     case Mode::kSend:
       return "send";
     case Mode::kStatus:

@@ -52,6 +52,8 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string> restoreArgs(const std::string& history);
+
 class Journal : public EndToEndFixture {
  protected:
   void TearDown() override {
@@ -196,6 +198,37 @@ TEST_F(Journal, TheFullScreenProgramAndTheSimulatedUnit) {
   EXPECT_EQ(decodeRecord(lines[0])->device, "simulator");
 }
 
+// The trim screen: its read at start, each step and the store, under "trim".
+TEST_F(Journal, TheTrimScreen) {
+  writeSetup("1\r\n");
+  BinaryUnit& unit = binary(0);
+  SessionOptions options;
+  options.binary = argumentScript(directory_, KOVA_E2E_BINARY, {"--binary"});
+  options.directory = directory_.string();
+  session_ = std::make_unique<PtySession>(std::move(options));
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 0 ")) << screen().dump();
+  session_->type("\x1b[A");  // Up: one step of 10
+  ASSERT_TRUE(session_->waitForText(5, 8, "Read back: 10 ")) << screen().dump();
+  session_->type("\x1b[15~");  // F5, and Y: stored
+  ASSERT_TRUE(session_->waitFor([&] { return screenHas("(Y/N)"); })) << screen().dump();
+  session_->type("y");
+  ASSERT_TRUE(session_->waitForText(9, 8, "Stored:    10 at ")) << screen().dump();
+  session_->type(kEsc);
+  ASSERT_TRUE(WIFEXITED(session_->waitExit()));
+  EXPECT_EQ(unit.eeprom(), 10);
+  EXPECT_EQ(records(), (std::vector<std::string>{
+                           "trim send op=read", "trim result offset=0 ppt=0 outcome=read",
+                           "trim send op=set offset=10 ppt=6.8", "trim result outcome=sent",
+                           "trim send op=read", "trim result offset=10 ppt=6.8 outcome=read",
+                           "trim send op=set offset=11 ppt=7.48", "trim result outcome=sent",
+                           "trim send op=read", "trim result offset=11 ppt=7.48 outcome=read",
+                           "trim send op=store offset=10 ppt=6.8", "trim result outcome=sent",
+                           "trim send op=read", "trim result offset=10 ppt=6.8 outcome=read"}));
+  const std::vector<std::string> args = restoreArgs(run({"--history"}).out);
+  EXPECT_EQ(args, (std::vector<std::string>{"--binary", "--offset", "0", "--save", "--port",
+                                            unit.devicePath()}));
+}
+
 TEST_F(Journal, ASignalBetweenTheCommandAndItsOutcome) {
   writeSetup(kExampleSetupFile);
   AnsweringUnit& unit = text();
@@ -238,7 +271,7 @@ TEST_F(Journal, TheFullScreenProgramWarnsOnceTheTerminalIsBack) {
   session.pump(50);
   const std::string& output = session.output();
   const std::size_t warning =
-      output.find("kova4: journal " + folder + "/kova4: Not a directory; nothing more is recorded");
+      output.find("kova4: journal " + folder + "/kova4/journal: Not a directory; nothing more");
   ASSERT_NE(warning, std::string::npos) << output;
   EXPECT_GT(warning, output.rfind("\x1b[?25h")) << "after the terminal was given back";
   EXPECT_EQ(output.find("kova4: journal", warning + 1), std::string::npos) << "once";

@@ -36,15 +36,12 @@ class PosixJournalFile final : public JournalFile {
 
   bool open(const std::string& path, std::string& error) override {
     close();
-    if (!makeParents(path, error)) return false;
-    do {
-      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
-      error = path + ": " + reason(errno);
-      return false;
+    // The folders are made only when the file cannot be opened without them.
+    if (openFile(path) || (errno == ENOENT && makeParents(path, error) && openFile(path))) {
+      return true;
     }
-    return true;
+    if (error.empty()) error = path + ": " + reason(errno);
+    return false;
   }
 
   bool append(std::string_view line, std::string& error) override {
@@ -98,6 +95,13 @@ class PosixJournalFile final : public JournalFile {
   }
 
  private:
+  bool openFile(const std::string& path) {
+    do {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    } while (fd_ < 0 && errno == EINTR);
+    return fd_ >= 0;
+  }
+
   int fd_ = -1;
 };
 

@@ -55,17 +55,16 @@ class WindowsJournalFile final : public JournalFile {
 
   bool open(const std::string& path, std::string& error) override {
     close();
-    if (!makeParents(path, error)) return false;
-    // Append access alone: each write goes to the end of the file as one piece.
-    handle_ = ::CreateFileW(wideFromUtf8(path).c_str(),
-                            FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      error = path + ": " + reason(::GetLastError());
-      return false;
+    // The folders are made only when the file cannot be opened without them.
+    if (openFile(path)) return true;
+    DWORD failure = ::GetLastError();
+    if (failure == ERROR_PATH_NOT_FOUND) {
+      if (!makeParents(path, error)) return false;
+      if (openFile(path)) return true;
+      failure = ::GetLastError();
     }
-    return true;
+    error = path + ": " + reason(failure);
+    return false;
   }
 
   bool append(std::string_view line, std::string& error) override {
@@ -111,6 +110,15 @@ class WindowsJournalFile final : public JournalFile {
   }
 
  private:
+  // Append access alone: each write goes to the end of the file as one piece.
+  bool openFile(const std::string& path) {
+    handle_ = ::CreateFileW(wideFromUtf8(path).c_str(),
+                            FILE_APPEND_DATA | SYNCHRONIZE | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle_ != INVALID_HANDLE_VALUE;
+  }
+
   // Whether `path` still names the file this one has open.
   bool sameFile(const std::string& path) const {
     const HANDLE named = ::CreateFileW(wideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
