@@ -1,8 +1,8 @@
-#include "app/windows/standard_streams.h"
+#include "stop/windows/standard_streams.h"
 
 #include <windows.h>
 
-#include "app/line_ends.h"
+#include "stop/line_ends.h"
 #include "stop/windows/utf8_text.h"
 #include "stop/write_all.h"
 

@@ -1,4 +1,4 @@
-#include "app/line_ends.h"
+#include "stop/line_ends.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/script_dispatch.h"
+#include "script/script_dispatch.h"
 
 #include "console/termination.h"
 #include "script/binary_modes.h"

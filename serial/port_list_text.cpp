@@ -1,4 +1,4 @@
-#include "app/port_list_text.h"
+#include "serial/port_list_text.h"
 
 #include <algorithm>
 #include <array>

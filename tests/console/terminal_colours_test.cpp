@@ -1,4 +1,4 @@
-#include "app/terminal_colours.h"
+#include "console/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
