@@ -140,8 +140,13 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
   const std::string machine = "(kova4 --list-ports lists the ports).\n";
   const Case stops[] = {
       {"no setup file", std::nullopt,
-       "kova4: File not found\nkova4: ./KOVA.SET: No such file or directory\n"},
-      {"an empty setup file", "", "kova4: Input past end of file\n"},
+       "kova4: File not found\nkova4: DIR/KOVA.SET: No such file or directory\n"},
+      {"an empty setup file", "",
+       "kova4: Input past end of file\nkova4: KOVA.SET: fewer than three values (line ends must "
+       "be CR LF or CR)\n"},
+      {"a line 1 longer than 32767 bytes", std::string(40000, '1') + "\r\n",
+       "kova4: Out of string space\nkova4: KOVA.SET: line 1: the port text is longer than 32767 "
+       "bytes\n"},
       // The port stops with the full-screen program's hint after them.
       {"port 2, not on this machine", "2\r\n",
        "kova4: Device unavailable\nkova4: COM2: no such port on this machine\nkova4: COM2 is not "
@@ -162,6 +167,9 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
     std::string err = c.err;
+    if (const std::size_t at = err.find("DIR/"); at != std::string::npos) {
+      err.replace(at, 3, directory_.string());
+    }
     if (const std::size_t at = err.find("MACHINE"); at != std::string::npos) {
       err.replace(at, 7, "COM1 (" + unit->devicePath() + ")");
     }
