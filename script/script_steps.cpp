@@ -14,14 +14,15 @@
 namespace kova {
 namespace {
 
-// Enough of a reply to see what went wrong; the rest is counted.
-constexpr std::size_t kShownReplyBytes = 160;
+// Enough of a text reply to see what went wrong; the rest is counted. "..."
+// follows the quoted text.
+constexpr std::size_t kShownTextReplyBytes = 160;
 // Enough of a setup file's port text.
 constexpr std::size_t kShownPortText = 20;
 
 std::string shownReply(const Reply& reply) {
-  std::string text = "\"" + printableBytes(reply.bytes, kShownReplyBytes) + "\"";
-  if (reply.bytes.size() > kShownReplyBytes) text += "...";
+  std::string text = "\"" + printableBytes(reply.bytes, kShownTextReplyBytes) + "\"";
+  if (reply.bytes.size() > kShownTextReplyBytes) text += "...";
   return text + " (" + std::to_string(reply.bytes.size()) + " bytes)";
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "numtext/hex.h"
 #include "unit/frequency_command.h"
 #include "unit/setup_file.h"
 

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
-#include "binary_unit.h"
+#include "support/answering_unit.h"
+#include "support/binary_unit.h"
 #include "e2e_fixture.h"
 #include "program_run.h"
+#include "support/binary_frames.h"
 
 namespace kova::e2e {
 namespace {
@@ -25,21 +26,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-const std::string kRead("\x2D\x04\x00\x29", 4);
+using test::offsetFrame;
+const std::string& kRead = test::kReadFrame;
 
 // The figures of an offset under the default scale at 10 MHz.
 std::string figures(const char* offset, const char* hex, const char* ppt, const char* hz) {
   return "offset="s + offset + "\noffset_hex=" + hex + "\noffset_ppt=" + ppt + "\noffset_hz=" + hz +
          "\nnominal_hz=10000000\nscale=6.8e-13\n";
-}
-
-std::string frame(std::uint8_t command, std::int32_t offset) {
-  const auto v = static_cast<std::uint32_t>(offset);
-  const std::string data{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 8), static_cast<char>(v)};
-  std::string bytes{static_cast<char>(command), '\x09', '\x00'};
-  bytes += static_cast<char>(bytes[0] ^ 0x09);
-  return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -266,7 +259,7 @@ TEST_F(BinaryModes, OffsetSetsRamAndReadsBack) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(unit->offset(), c.counts);
     EXPECT_EQ(unit->eepromWrites(), 0) << "RAM only";
-    EXPECT_EQ(wireAfter(13), frame(0x2E, c.counts) + kRead);
+    EXPECT_EQ(wireAfter(13), offsetFrame(0x2E, c.counts) + kRead);
   }
 }
 
@@ -285,8 +278,8 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
     std::int32_t offset;  // what the unit holds in the end
     int eepromWrites;
   };
-  const auto set = [](std::int32_t v) { return frame(0x2E, v); };
-  const auto store = [](std::int32_t v) { return frame(0x2C, v); };
+  const auto set = [](std::int32_t v) { return offsetFrame(0x2E, v); };
+  const auto store = [](std::int32_t v) { return offsetFrame(0x2C, v); };
   const auto shown = [](const std::string& bytes) {
     std::string hex;
     for (const char c : bytes) {
@@ -597,7 +590,7 @@ TEST_F(BinaryModes, SignalWhileWaitingEndsByItWithTheFrameWhole) {
   process.signal(SIGTERM);
   const RunResult result = process.finish();
   EXPECT_EQ(result.endSignal(), SIGTERM) << result.status << " " << result.err;
-  EXPECT_EQ(unit->wire(), frame(0x2E, -190) + kRead);
+  EXPECT_EQ(unit->wire(), offsetFrame(0x2E, -190) + kRead);
 }
 
 }  // namespace

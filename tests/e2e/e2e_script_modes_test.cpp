@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
+#include "support/answering_unit.h"
 #include "e2e_fixture.h"
 #include "program_run.h"
 
