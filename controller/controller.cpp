@@ -4,7 +4,7 @@
 
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
-#include "controller/flow_signals.h"
+#include "controller/diversion.h"
 #include "serial/transmit.h"
 #include "stop/fatal_stop.h"
 #include "unit/setup_file.h"
