@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "numtext/hex.h"
 #include "unit/binary_exchange.h"
 #include "script/binary_modes.h"
 #include "unit/binary_offset.h"

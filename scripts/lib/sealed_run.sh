@@ -43,7 +43,7 @@ namespace_options() {
       reasons+="; in a chroot, bind-mount its folder onto itself before entering it (mount --bind DIR DIR)"
     fi
   else
-    reasons+="; as root a plain mount namespace would do"
+    reasons+="; root could have a mount namespace of its own"
   fi
   echo "$reasons"
   return 1
