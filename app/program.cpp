@@ -9,33 +9,29 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/port_device.h"
 #include "app/screen_journal.h"
-#include "app/screen_stop_line.h"
-#include "app/simulation_report.h"
-#include "app/standard_descriptors.h"
 #include "app/trim_run.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/controller.h"
+#include "controller/port_device.h"
+#include "controller/screen_stop_line.h"
+#include "controller/simulation_report.h"
 #include "script/closed_output.h"
 #include "script/script_dispatch.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "script/script_signals.h"
 #include "serial/port_list_text.h"
 #include "serial/simulated_line.h"
+#include "stop/standard_descriptors.h"
 #include "unit/setup_file.h"
 #include "unit/simulated_binary_unit.h"
 
 namespace kova {
 namespace {
 
-// Row 5 for the simulated unit, in place of a device name.
-constexpr std::string_view kSimulatedPortName = "simulator";
-
-// The script modes: no terminal is opened, nothing is read from standard
-// input. A signal that asked for the end ends the program by that signal once
-// the port has been given back.
+// The script modes: no terminal, nothing read from standard input; an ending
+// signal ends the program once the port has been given back.
 int runScript(const Options& options, const Platform& platform) {
   const ClosedDescriptors closed = fillStandardDescriptors();
   installScriptSignals();
@@ -111,6 +107,19 @@ std::optional<ScreenRun> runScreen(const Options& options, ControllerEnvironment
   return run;
 }
 
+// Opens the line of a unit simulated here, answering with `answer`; false,
+// with the reason written, when the system gives none.
+bool openSimulatedLine(std::optional<SimulatedLine>& line, const Platform& platform,
+                       SimulatedLine::Answer answer = {}) {
+  try {
+    line.emplace(std::move(answer));
+  } catch (const std::system_error& error) {
+    platform.writeErr(std::string("kova4: --simulate: ") + error.what() + "\n");
+    return false;
+  }
+  return true;
+}
+
 // Ends by the signal that asked for the end, now that the terminal is back.
 int endBy(const ScreenRun& run, const Platform& platform) {
   return run.endSignal != 0 ? platform.endBySignal(run.endSignal) : run.exitCode;
@@ -120,14 +129,9 @@ int endBy(const ScreenRun& run, const Platform& platform) {
 // machine's devices are never looked at.
 int runSimulated(const Options& options, const Platform& platform) {
   std::optional<SimulatedLine> line;
-  try {
-    line.emplace();
-  } catch (const std::system_error& error) {
-    platform.writeErr(std::string("kova4: --simulate: ") + error.what() + "\n");
-    return 1;
-  }
+  if (!openSimulatedLine(line, platform)) return 1;
   ControllerEnvironment environment;
-  environment.portDevice = PortDevice{line->devicePath(), std::string(kSimulatedPortName)};
+  environment.portDevice = PortDevice{line->devicePath(), std::string(kSimulatedName)};
   environment.setupFile = options.setup;
   const bool example = !options.setup && !SetupFile::presentIn(environment.setupDirectory);
   if (example) environment.setupBytes = std::string(kExampleSetupBytes);
@@ -179,14 +183,8 @@ int runTrim(const Options& options, const Platform& platform) {
   if (!trimOptionsUsable(options, platform.writeErr)) return kExitUsage;
   SimulatedBinaryUnit simulated(0);
   std::optional<SimulatedLine> line;
-  if (options.simulate) {
-    try {
-      line.emplace([&simulated](std::string_view arrived) { return simulated.answer(arrived); });
-    } catch (const std::system_error& error) {
-      platform.writeErr(std::string("kova4: --simulate: ") + error.what() + "\n");
-      return 1;
-    }
-  }
+  const auto answer = [&simulated](std::string_view arrived) { return simulated.answer(arrived); };
+  if (options.simulate && !openSimulatedLine(line, platform, answer)) return 1;
   ScreenTerminal terminal = platform.openTerminal(options.palette);
   if (!terminal.port) {
     platform.writeErr(platform.noTerminal);

@@ -1,9 +1,7 @@
 #pragma once
 
-// The program, written once for every system: the command line read, the
-// mode it names run (the full-screen program on the unit's port or on a
-// simulated unit, --list-ports, the script modes). Each system's main fills
-// a Platform with what differs and calls runProgram.
+// The program, written once for every system: the command line read and the
+// mode it names run. Each system's main fills a Platform and calls runProgram.
 
 #include <memory>
 #include <span>
@@ -33,13 +31,11 @@ struct Platform {
   void (*writeErr)(std::string_view);       // standard error
   bool (*writeOutWhole)(std::string_view);  // standard output; false when not all of it went
   bool (*outputOpen)();                     // standard output leads somewhere
-  // Standard output shows on the terminal the screen was drawn on, below it:
-  // the simulated unit's list then starts below the screen, and an ending
-  // signal leaves it unwritten.
+  // Standard output shows below the screen: a simulated unit's list then
+  // starts below it, and an ending signal leaves the list unwritten.
   bool (*outputBelowScreen)();
   PortTable (*portTable)();
-  // The line after a port stop: what the port meant on this machine.
-  std::string (*portHint)(ErrorCode, const PortRequest&);
+  std::string (*portHint)(ErrorCode, const PortRequest&);  // what the port is here
   ScreenTerminal (*openTerminal)(bool palette);
   // Ends the program by the signal that asked for the end (where the system
   // can), or returns the exit status that tells it.

@@ -1,5 +1,7 @@
 #include "app/screen_journal.h"
 
+#include "controller/simulation_report.h"
+
 namespace kova {
 
 ScreenJournal::ScreenJournal(const Options& options, PortTable table, SerialLink& link,
@@ -7,7 +9,7 @@ ScreenJournal::ScreenJournal(const Options& options, PortTable table, SerialLink
     : journal_(journalFor(options, std::move(table))) {
   LinkJournal& records = journal_->link;
   records.setSendOnly(true);
-  if (options.simulate) records.setSimulated("simulator");
+  if (options.simulate) records.setSimulated(std::string(kSimulatedName));
   link.setObserver(&records);
   environment.settingsRead = [&records](const Settings& settings) {
     records.setRatio(settings.refHz, settings.refWord);

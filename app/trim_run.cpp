@@ -1,42 +1,25 @@
 #include "app/trim_run.h"
 
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
 
-#include "app/port_device.h"
 #include "console/termination.h"
 #include "console/text_console.h"
 #include "controller/link_trim_unit.h"
+#include "controller/port_device.h"
+#include "controller/simulation_report.h"
 #include "controller/trim_loop.h"
-#include "script/binary_modes.h"
+#include "numtext/clock_text.h"
+#include "script/binary_steps.h"
 #include "script/run_journal.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "script/script_steps.h"
 #include "serial/serial_link.h"
 #include "stop/fatal_stop.h"
 #include "unit/binary_offset.h"
 
 namespace kova {
-namespace {
-
-constexpr std::string_view kSimulatedName = "simulator";
-
-// The time of day in UTC for the record, "14:02:11": worked out from the
-// clock alone, since a local time would pull the time zone files' reader
-// into the static program.
-std::string clockText() {
-  const std::time_t now = std::time(nullptr);
-  if (now < 0) return "--:--:--";
-  const auto seconds = static_cast<long long>(now % 86400);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
-  return text;
-}
-
-}  // namespace
 
 bool trimOptionsUsable(const Options& options,
                        const std::function<void(std::string_view)>& writeErr) {
@@ -92,8 +75,9 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
   };
 
   LinkTrimUnit unit(link, openPort, kReplyTime);
-  TrimLoop loop(console, unit,
-                TrimSetup{scale, options.force, environment.promptAllowed, clockText});
+  TrimLoop loop(console, unit, TrimSetup{scale, options.force, environment.promptAllowed, [] {
+                                           return clockText(std::time(nullptr));
+                                         }});
   try {
     const TrimEnd end = loop.run();
     result.exitCode = end == TrimEnd::kQuit ? kExitDone : kExitStop;

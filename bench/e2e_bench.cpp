@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "argument_script.h"
-#include "binary_unit.h"
-#include "fake_unit.h"
+#include "support/binary_unit.h"
+#include "support/fake_unit.h"
 #include "pty_session.h"
 #include "support/example_setup.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "argument_script.h"
-#include "fake_unit.h"
+#include "support/fake_unit.h"
 #include "process_stats.h"
 #include "pty_session.h"
 #include "support/example_setup.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
+#include "support/answering_unit.h"
 #include "program_run.h"
 #include "support/example_setup.h"
 

@@ -4,10 +4,11 @@
 
 #include "console/termination.h"
 #include "controller/fatal_ending.h"
-#include "controller/flow_signals.h"
+#include "controller/diversion.h"
 #include "serial/transmit.h"
 #include "stop/fatal_stop.h"
 #include "unit/setup_file.h"
+#include "unit/setup_stop.h"
 
 namespace kova {
 
@@ -96,11 +97,17 @@ bool Controller::redrawMainScreen() {
 
   if (!boundary_.atStepBoundary()) return false;
   const PortDevice* device = environment_.portDevice ? &*environment_.portDevice : nullptr;
-  if (!screen_.drawSetupBlock({settings_.portText, settings_.refHz, settings_.refWordText,
-                               settings_.wordsPerHz,
-                               device ? device->shownName : std::string_view()})) {
-    return false;
+  bool drawn = false;
+  try {
+    drawn = screen_.drawSetupBlock({settings_.portText, settings_.refHz, settings_.refWordText,
+                                    settings_.wordsPerHz,
+                                    device ? device->shownName : std::string_view()});
+  } catch (const FatalStop& stop) {
+    // A zero word ratio stops where the step size is worked out.
+    if (stop.isBreak() || stop.code() != ErrorCode::kDivisionByZero) throw;
+    throw stop.withDetail(zeroWordDetail(settings_));
   }
+  if (!drawn) return false;
 
   if (!boundary_.atStepBoundary()) return false;
   openingPort_ = true;

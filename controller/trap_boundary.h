@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/step_boundary.h"
-#include "controller/flow_signals.h"
+#include "controller/diversion.h"
 
 namespace kova {
 

@@ -4,6 +4,7 @@
 
 #include "numtext/decimal_text.h"
 #include "numtext/exact_decimal.h"
+#include "numtext/hex.h"
 #include "unit/frequency_command.h"
 
 namespace kova {

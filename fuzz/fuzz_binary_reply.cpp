@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/hex.h"
 #include "unit/binary_frame.h"
 
 namespace {

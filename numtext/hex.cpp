@@ -2,14 +2,35 @@
 
 namespace kova {
 
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
 std::string hexDigits(std::int32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   auto pattern = static_cast<std::uint32_t>(value);
   std::string text;
   do {
     text.insert(text.begin(), kDigits[pattern & 0xFu]);
     pattern >>= 4;
   } while (pattern != 0);
+  return text;
+}
+
+std::string eightHexDigits(std::int32_t word) {
+  const std::string padded = "00000000" + hexDigits(word);
+  return padded.substr(padded.size() - 8);
+}
+
+std::string hexBytes(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const auto value = static_cast<std::uint8_t>(byte);
+    if (!text.empty()) text += ' ';
+    text += kDigits[value >> 4];
+    text += kDigits[value & 0x0F];
+  }
   return text;
 }
 

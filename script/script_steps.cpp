@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "script/closed_output.h"
-#include "serial/port_hint.h"
-#include "script/script_modes.h"
 #include "console/termination.h"
+#include "script/closed_output.h"
+#include "script/script_environment.h"
+#include "serial/port_hint.h"
 #include "unit/printable_bytes.h"
 #include "unit/setup_file.h"
 #include "unit/stream_slot.h"
@@ -14,29 +14,15 @@
 namespace kova {
 namespace {
 
-// Enough of a reply to see what went wrong; the rest is counted.
-constexpr std::size_t kShownReplyBytes = 160;
+// Enough of a text reply to see what went wrong; the rest is counted. "..."
+// follows the quoted text.
+constexpr std::size_t kShownTextReplyBytes = 160;
 // Enough of a setup file's port text.
 constexpr std::size_t kShownPortText = 20;
 
-// What a stop of the setup file's contents means, for those that carry no
-// detail of their own.
-struct SetupReason {
-  ErrorCode code;
-  std::string_view reason;
-};
-constexpr std::array kSetupReasons{
-    SetupReason{ErrorCode::kInputPastEndOfFile,
-                "fewer than three values (line ends must be CR LF or CR)"},
-    SetupReason{ErrorCode::kDivisionByZero, "a reference frequency or word of 0"},
-    SetupReason{ErrorCode::kOverflow, "a value out of range"},
-    SetupReason{ErrorCode::kTypeMismatch, "a value with a type mark it does not satisfy"},
-    SetupReason{ErrorCode::kPathFileAccessError, "it cannot be read"},
-};
-
 std::string shownReply(const Reply& reply) {
-  std::string text = "\"" + printableBytes(reply.bytes, kShownReplyBytes) + "\"";
-  if (reply.bytes.size() > kShownReplyBytes) text += "...";
+  std::string text = "\"" + printableBytes(reply.bytes, kShownTextReplyBytes) + "\"";
+  if (reply.bytes.size() > kShownTextReplyBytes) text += "...";
   return text + " (" + std::to_string(reply.bytes.size()) + " bytes)";
 }
 
@@ -48,21 +34,11 @@ std::string setupFileName(const Options& options) {
 
 Settings readScriptSettings(const Options& options, const std::string& directory,
                             const std::function<void()>& checkSignals) {
-  try {
-    StreamSlot slot;
-    const Settings settings = options.setup ? readSetupFileAt(slot, *options.setup, checkSignals)
-                                            : readSetupFile(slot, directory, checkSignals);
-    slot.close();
-    return settings;
-  } catch (const FatalStop& stop) {
-    if (stop.isBreak()) throw;
-    for (const SetupReason& row : kSetupReasons) {
-      if (row.code == stop.code()) {
-        throw stop.withDetail(setupFileName(options) + ": " + std::string(row.reason));
-      }
-    }
-    throw;
-  }
+  StreamSlot slot;
+  const Settings settings = options.setup ? readSetupFileAt(slot, *options.setup, checkSignals)
+                                          : readSetupFile(slot, directory, checkSignals);
+  slot.close();
+  return settings;
 }
 
 void openScriptPort(SerialLink& link, const Options& options, const Settings& settings,

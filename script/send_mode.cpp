@@ -5,16 +5,18 @@
 #include <optional>
 #include <string>
 
-#include "script/script_modes.h"
-#include "script/script_steps.h"
-#include "script/send_text.h"
-#include "unit/entry_eval.h"
-#include "unit/printable_bytes.h"
-#include "unit/unit_reply.h"
-#include "unit/word_frequency.h"
 #include "numtext/list_format.h"
 #include "numtext/tuning_ratio.h"
+#include "script/modes.h"
+#include "script/script_environment.h"
+#include "script/script_steps.h"
+#include "script/send_text.h"
 #include "stop/fatal_stop.h"
+#include "unit/entry_eval.h"
+#include "unit/printable_bytes.h"
+#include "unit/setup_stop.h"
+#include "unit/unit_reply.h"
+#include "unit/word_frequency.h"
 
 namespace kova {
 namespace {
@@ -118,7 +120,7 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     try {
       stepHz(settings.wordsPerHz);
     } catch (const FatalStop& stop) {
-      throw stop.withDetail(setupFileName(options) + ": a reference word of 0");
+      throw stop.withDetail(zeroWordDetail(settings));
     }
 
     const std::string& text = options.sendText;
@@ -131,7 +133,8 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
 
     environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
     SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    if (environment.journal != nullptr) environment.journal->setRatio(settings.refHz, settings.refWord);
+    if (environment.journal != nullptr)
+      environment.journal->setRatio(settings.refHz, settings.refWord);
     openScriptPort(link, options, settings, environment);
     const std::string command = result.frequencyCommand();
     // The line goes out as soon as the command has left the port, so that a

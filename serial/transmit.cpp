@@ -1,6 +1,7 @@
 #include "serial/transmit.h"
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "stop/fatal_stop.h"
@@ -34,11 +35,12 @@ void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
              const std::function<void()>& checkBreak, const SendWatch& watch) {
   Clock::time_point lastTaken = Clock::now();
   // A port whose queue shrinks is taking bytes, even while it has no room.
-  int queued = watch.stallLimit ? platform.outputQueued(fd) : 0;
+  // The queue is looked at only once a wait has begun.
+  std::optional<int> queued;
   const auto checkStall = [&] {
     if (!watch.stallLimit) return;
     const int now = platform.outputQueued(fd);
-    if (now < queued) lastTaken = Clock::now();
+    if (queued && now < *queued) lastTaken = Clock::now();
     queued = now;
     if (Clock::now() - lastTaken >= *watch.stallLimit) {
       stallStop(watch.device, *watch.stallLimit, watch.stallCode);
@@ -62,7 +64,7 @@ void sendAll(SerialPlatform& platform, int fd, std::string_view bytes,
     const long taken = platform.writeSome(fd, data, size);
     if (taken > 0) {
       lastTaken = Clock::now();
-      queued += static_cast<int>(taken);
+      if (queued) *queued += static_cast<int>(taken);
     }
     return taken;
   };

@@ -19,6 +19,10 @@ namespace kova {
 int statPath(const std::string& path, struct stat& status);
 // open(2) with `flags`; on Windows always binary.
 int openPath(const std::string& path, int flags);
+// `path` from the root, for a message that says where a file was looked
+// for ("./KOVA.SET" -> "/home/op/KOVA.SET"); `path` itself when the current
+// directory cannot be had. Links are not resolved.
+std::string absolutePath(const std::string& path);
 // The names in `directory` ("." and ".." included), or nothing when it
 // cannot be read.
 std::optional<std::vector<std::string>> directoryEntries(const std::string& directory);

@@ -2,18 +2,21 @@
 
 #include <limits>
 
+#include "numtext/hex.h"
 #include "unit/binary_frame.h"
 
 namespace kova {
 namespace {
 
-// Enough of a reply to see what went wrong; the rest is counted.
-constexpr std::size_t kShownReplyBytes = 64;
+// Enough of a binary reply to see what went wrong, as hex (three characters
+// a byte, about as long as kShownTextReplyBytes of a text reply); the rest is
+// counted. " ..." goes on the list of bytes as one more item.
+constexpr std::size_t kShownFrameBytes = 64;
 
 std::string shownBytes(const Reply& reply) {
   const std::string_view bytes(reply.bytes);
-  std::string text = hexBytes(bytes.substr(0, kShownReplyBytes));
-  if (bytes.size() > kShownReplyBytes) text += " ...";
+  std::string text = hexBytes(bytes.substr(0, kShownFrameBytes));
+  if (bytes.size() > kShownFrameBytes) text += " ...";
   return text + " (" + std::to_string(bytes.size()) + " bytes)";
 }
 

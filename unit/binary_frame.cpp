@@ -102,16 +102,4 @@ std::int32_t frameOffset(std::string_view data) {
   return static_cast<std::int32_t>(pattern);  // two's complement
 }
 
-std::string hexBytes(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char byte : bytes) {
-    const auto value = static_cast<std::uint8_t>(byte);
-    if (!text.empty()) text += ' ';
-    text += kDigits[value >> 4];
-    text += kDigits[value & 0x0F];
-  }
-  return text;
-}
-
 }  // namespace kova

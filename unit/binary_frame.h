@@ -62,7 +62,4 @@ FrameTrouble frameTrouble(std::string_view bytes, FrameShape shape);
 // The signed 32-bit value of four data bytes, most significant first.
 std::int32_t frameOffset(std::string_view data);
 
-// Bytes as two-digit upper-case hex, one blank between them: "2D 04 00 29".
-std::string hexBytes(std::string_view bytes);
-
 }  // namespace kova

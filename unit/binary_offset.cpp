@@ -161,8 +161,7 @@ std::optional<OffsetRequest> parseOffsetRequest(std::string_view value, const Of
 
 std::string offsetFigures(std::int32_t counts, const OffsetScale& scale) {
   const Rational count(counts);
-  std::string hex = hexDigits(counts);
-  hex.insert(0, 8 - hex.size(), '0');
+  const std::string hex = eightHexDigits(counts);
   // The scale's decimals bound those of every figure, so none is missing.
   const auto text = [](const Rational& value) { return exactDecimalText(value).value_or("?"); };
   std::string figures = "offset=" + std::to_string(counts) + "\n";

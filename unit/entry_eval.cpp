@@ -3,6 +3,7 @@
 #include <string>
 
 #include "numtext/ext64.h"
+#include "numtext/hex.h"
 #include "unit/frequency_command.h"
 #include "numtext/round.h"
 #include "numtext/scan.h"

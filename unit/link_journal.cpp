@@ -1,6 +1,7 @@
 #include "unit/link_journal.h"
 
 #include "numtext/exact_decimal.h"
+#include "numtext/hex.h"
 #include "unit/binary_frame.h"
 #include "unit/unit_reply.h"
 #include "unit/word_frequency.h"

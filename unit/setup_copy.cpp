@@ -2,16 +2,17 @@
 
 #include <memory>
 
-#include "unit/setup_file.h"
+#include "numtext/hex.h"
 #include "unit/frequency_command.h"
+#include "unit/setup_file.h"
 
 namespace kova {
 
-SetupCopy setupCopyOf(std::string bytes) {
+SetupCopy setupCopyOf(std::string bytes, const std::string& name) {
   // A 0x1A byte ends the file for the reader; nothing after it is copied.
   if (const std::size_t end = bytes.find('\x1A'); end != std::string::npos) bytes.resize(end);
   SetupCopy copy;
-  copy.settings = readSettings(*SetupFile::fromBytes(bytes));
+  copy.settings = readSettings(*SetupFile::fromBytes(bytes, name));
   // The first two values read again: what they leave unread begins with the
   // third value, and everything before it is kept.
   const std::unique_ptr<SetupFile> file = SetupFile::fromBytes(bytes);
@@ -25,9 +26,11 @@ SetupCopy setupCopyOf(std::string bytes) {
 
 SetupCopy readSetupCopy(const std::optional<std::string>& path, const std::string& directory) {
   std::string bytes;
+  std::string name;
   {
     const std::unique_ptr<SetupFile> file =
         path ? SetupFile::openPath(*path) : SetupFile::open(directory);
+    name = file->name();
     // Up to the end of the file or a 0x1A byte, which the reader treats alike.
     for (int byte = file->takeByte(); byte >= 0; byte = file->takeByte()) {
       if (bytes.size() == kSetupCopyLimit) {
@@ -38,7 +41,7 @@ SetupCopy readSetupCopy(const std::optional<std::string>& path, const std::strin
       bytes += static_cast<char>(byte);
     }
   }
-  return setupCopyOf(std::move(bytes));
+  return setupCopyOf(std::move(bytes), name);
 }
 
 std::string correctedSetupText(const SetupCopy& copy, std::int32_t word) {

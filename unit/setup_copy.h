@@ -26,8 +26,9 @@ inline constexpr std::size_t kSetupCopyLimit = std::size_t{1} << 20;
 // read with every rule and stop of the program's start-up, then closed.
 SetupCopy readSetupCopy(const std::optional<std::string>& path, const std::string& directory);
 
-// The same for a setup file whose content is `bytes`.
-SetupCopy setupCopyOf(std::string bytes);
+// The same for a setup file whose content is `bytes`, named `name` in the
+// stops' details.
+SetupCopy setupCopyOf(std::string bytes, const std::string& name = "");
 
 // The corrected setup file: the kept lines, then `word` as eight upper-case
 // hex digits and CR LF.

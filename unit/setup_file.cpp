@@ -14,6 +14,7 @@
 #include "stop/ascii_case.h"
 #include "stop/fatal_stop.h"
 #include "stop/file_paths.h"
+#include "unit/printable_bytes.h"
 
 namespace kova {
 
@@ -36,12 +37,22 @@ ErrorCode openFailure(int error) {
   }
 }
 
-// The stop for a failed open or lock of `path`, with the system's reason.
+// `path` as the stops' details name it.
+std::string shownName(std::string_view path) {
+  while (path.starts_with("./")) path.remove_prefix(2);
+  return withoutControls(path);
+}
+
+// The stop for a failed open or lock of `path`, with the system's reason. A
+// file that is not there is named from the root: where it was looked for.
 [[noreturn]] void openStop(const std::string& path, int error, const char* file = __builtin_FILE(),
                            unsigned line = __builtin_LINE()) {
   std::string reason = systemReason(error);
   if (error == EWOULDBLOCK) reason = "locked by another program";
-  fatalStop(openFailure(error), StopDetail{path + ": " + reason}, file, line);
+  const ErrorCode code = openFailure(error);
+  const std::string shown =
+      code == ErrorCode::kFileNotFound ? withoutControls(absolutePath(path)) : shownName(path);
+  fatalStop(code, StopDetail{shown + ": " + reason}, file, line);
 }
 
 std::string joinPath(const std::string& directory, std::string_view name) {
@@ -134,13 +145,15 @@ int openFound(const std::string& path, struct stat& status) {
 std::unique_ptr<SetupFile> SetupFile::open(const std::string& directory) {
   struct stat status {};
   const std::string path = findSetupFile(directory, status);
-  return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
+  return std::unique_ptr<SetupFile>(
+      new SetupFile(openFound(path, status), std::string(), shownName(path)));
 }
 
 std::unique_ptr<SetupFile> SetupFile::openPath(const std::string& path) {
   struct stat status {};
   if (statPath(path, status) != 0) openStop(path, errno);
-  return std::unique_ptr<SetupFile>(new SetupFile(openFound(path, status), std::string()));
+  return std::unique_ptr<SetupFile>(
+      new SetupFile(openFound(path, status), std::string(), shownName(path)));
 }
 
 bool SetupFile::presentIn(const std::string& directory) {
@@ -150,11 +163,12 @@ bool SetupFile::presentIn(const std::string& directory) {
          findOtherCase(directory, kFileName).has_value();
 }
 
-std::unique_ptr<SetupFile> SetupFile::fromBytes(std::string bytes) {
-  return std::unique_ptr<SetupFile>(new SetupFile(-1, std::move(bytes)));
+std::unique_ptr<SetupFile> SetupFile::fromBytes(std::string bytes, std::string name) {
+  return std::unique_ptr<SetupFile>(new SetupFile(-1, std::move(bytes), std::move(name)));
 }
 
-SetupFile::SetupFile(int fd, std::string bytes) : fd_(fd), buffer_(std::move(bytes)) {}
+SetupFile::SetupFile(int fd, std::string bytes, std::string name)
+    : fd_(fd), buffer_(std::move(bytes)), name_(std::move(name)) {}
 
 SetupFile::~SetupFile() {
   close();
@@ -176,7 +190,9 @@ bool SetupFile::refill() {
   do {
     count = ::read(fd_, buffer_.data(), buffer_.size());
   } while (count < 0 && errno == EINTR);
-  if (count < 0) fatalStop(ErrorCode::kPathFileAccessError);
+  if (count < 0) {
+    fatalStop(ErrorCode::kPathFileAccessError, StopDetail{name_ + ": " + systemReason(errno)});
+  }
   buffer_.resize(static_cast<std::size_t>(count));
   position_ = 0;
   return count > 0;
@@ -199,7 +215,11 @@ int SetupFile::peekByte() {
 
 int SetupFile::takeByte() {
   const int byte = peekByte();
-  if (byte >= 0) ++position_;
+  if (byte < 0) return byte;
+  ++position_;
+  if (byte == '\r') ++line_;
+  if (byte == '\n' && lastTaken_ != '\r') lineFeedsAlone_ = true;
+  lastTaken_ = byte;
   return byte;
 }
 

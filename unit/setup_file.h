@@ -39,8 +39,9 @@ class SetupFile {
   // Whether `directory` holds something that open() would take for the setup
   // file (in any letter case); nothing is opened.
   static bool presentIn(const std::string& directory);
-  // A setup file whose content is `bytes`, read from memory (tests, fuzzing).
-  static std::unique_ptr<SetupFile> fromBytes(std::string bytes);
+  // A setup file whose content is `bytes`, read from memory, named `name` in
+  // the stops' details (tests, fuzzing, a copy read whole).
+  static std::unique_ptr<SetupFile> fromBytes(std::string bytes, std::string name = "");
 
   ~SetupFile();
   SetupFile(const SetupFile&) = delete;
@@ -55,10 +56,19 @@ class SetupFile {
   void close();
   void setReadCheck(ReadCheck check) { check_ = std::move(check); }
 
+  // The file as the stops' details name it: the path opened ("KOVA.SET",
+  // "dir/kova.set"), control characters escaped; "" for bytes without a name.
+  const std::string& name() const { return name_; }
+  // The line the next byte stands on, from 1: one more for each CR taken.
+  int line() const { return line_; }
+  // Whether an LF was taken that no CR came right before: a file written
+  // with LF line ends, which the field rules read as one line.
+  bool lineFeedsAlone() const { return lineFeedsAlone_; }
+
  private:
   static constexpr std::size_t kReadSize = 512;
 
-  SetupFile(int fd, std::string bytes);
+  SetupFile(int fd, std::string bytes, std::string name);
   bool refill();
 
   int fd_ = -1;         // -1 for a file read from memory, or once closed
@@ -66,6 +76,10 @@ class SetupFile {
   std::size_t position_ = 0;
   bool ended_ = false;  // the end, or a 0x1A byte, has been met
   ReadCheck check_;
+  std::string name_;
+  int line_ = 1;
+  int lastTaken_ = -1;
+  bool lineFeedsAlone_ = false;
 };
 
 std::string readTextField(SetupFile& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "numtext/hex.h"
 #include "unit/binary_frame.h"
 
 namespace kova {

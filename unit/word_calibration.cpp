@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "numtext/hex.h"
 #include "unit/calibration_text.h"
 #include "unit/frequency_command.h"
 #include "numtext/scan.h"

@@ -90,10 +90,16 @@ kova_check_files() {
   while read -r packaged source; do
     cmp -s "$root/$packaged" "$source" || kova_fail "${packaged#./} is not $source" || ok=1
   done < <(kova_package_guides)
-  # The manual page and --help point to the guide where it is installed.
-  zcat "$man" | grep -q '^\.SH SEE ALSO' && zcat "$man" | sed -n '/^\.SH SEE ALSO/,$p' |
-    grep -q '/usr/share/doc/kova4/README\.md' ||
+  # The manual page's SEE ALSO names the guide where it is installed, and
+  # each of its pages.
+  local see_also page
+  see_also=$(zcat "$man" | sed -n '/^\.SH SEE ALSO/,/^\.SH [^S]/p')
+  grep -q '/usr/share/doc/kova4/README\.md' <<<"$see_also" ||
     kova_fail "the manual page's SEE ALSO does not name /usr/share/doc/kova4/README.md" || ok=1
+  for page in docs/*.md; do
+    grep -Eq "^\.IR? ${page#docs/}( |$)" <<<"$see_also" ||
+      kova_fail "the manual page's SEE ALSO does not name ${page#docs/}" || ok=1
+  done
   cmp -s "$root/usr/share/doc/kova4/copyright" packaging/copyright ||
     kova_fail "the copyright file differs from packaging/copyright" || ok=1
   [[ $(zcat "$root/usr/share/doc/kova4/changelog.gz" | head -n1) == "kova4 ($version) "* ]] ||

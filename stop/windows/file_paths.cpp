@@ -2,13 +2,15 @@
 // name as the system does; the narrow ones would take it in the ANSI code
 // page, with best-fit mapping ("Ω.SET" read as "O.SET").
 
+#include "stop/file_paths.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <climits>
+#include <cstdlib>
 
-#include "stop/file_paths.h"
 #include "stop/windows/utf8_text.h"
 
 namespace kova {
@@ -24,6 +26,14 @@ int statPath(const std::string& path, struct stat& status) {
 
 int openPath(const std::string& path, int flags) {
   return ::_wopen(wideFromUtf8(path).c_str(), flags | _O_BINARY);
+}
+
+std::string absolutePath(const std::string& path) {
+  wchar_t* full = ::_wfullpath(nullptr, wideFromUtf8(path).c_str(), 0);
+  if (full == nullptr) return path;
+  std::string absolute = utf8FromWide(full);
+  ::free(full);
+  return absolute;
 }
 
 std::optional<std::vector<std::string>> directoryEntries(const std::string& directory) {

@@ -295,7 +295,7 @@ TEST(Options, HelpEndsWithWhereTheManualIs) {
   ASSERT_NE(last, std::string::npos);
   const std::string paragraph = help.substr(last + 2);
 #ifdef _WIN32
-  EXPECT_EQ(paragraph, "The manual: README.txt, in the folder of kova4.exe.\n");
+  EXPECT_EQ(paragraph, "The manual: README.txt and the docs folder, beside kova4.exe.\n");
 #else
   EXPECT_TRUE(paragraph.starts_with("The manual: man kova4, and /")) << paragraph;
   EXPECT_NE(paragraph.find("/share/doc/kova4/README.md"), std::string::npos) << paragraph;

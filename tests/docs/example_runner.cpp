@@ -8,9 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "answering_unit.h"
-#include "binary_unit.h"
-#include "fake_unit.h"
+#include "support/answering_unit.h"
+#include "support/binary_unit.h"
+#include "support/fake_unit.h"
 #include "program_run.h"
 #include "support/example_setup.h"
 

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
-#include "binary_unit.h"
+#include "support/answering_unit.h"
+#include "support/binary_unit.h"
 #include "e2e_fixture.h"
 #include "program_run.h"
+#include "support/binary_frames.h"
 
 namespace kova::e2e {
 namespace {
@@ -25,21 +26,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-const std::string kRead("\x2D\x04\x00\x29", 4);
+using test::offsetFrame;
+const std::string& kRead = test::kReadFrame;
 
 // The figures of an offset under the default scale at 10 MHz.
 std::string figures(const char* offset, const char* hex, const char* ppt, const char* hz) {
   return "offset="s + offset + "\noffset_hex=" + hex + "\noffset_ppt=" + ppt + "\noffset_hz=" + hz +
          "\nnominal_hz=10000000\nscale=6.8e-13\n";
-}
-
-std::string frame(std::uint8_t command, std::int32_t offset) {
-  const auto v = static_cast<std::uint32_t>(offset);
-  const std::string data{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 8), static_cast<char>(v)};
-  std::string bytes{static_cast<char>(command), '\x09', '\x00'};
-  bytes += static_cast<char>(bytes[0] ^ 0x09);
-  return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -140,8 +133,13 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
   const std::string machine = "(kova4 --list-ports lists the ports).\n";
   const Case stops[] = {
       {"no setup file", std::nullopt,
-       "kova4: File not found\nkova4: ./KOVA.SET: No such file or directory\n"},
-      {"an empty setup file", "", "kova4: Input past end of file\n"},
+       "kova4: File not found\nkova4: DIR/KOVA.SET: No such file or directory\n"},
+      {"an empty setup file", "",
+       "kova4: Input past end of file\nkova4: KOVA.SET: fewer than three values (line ends must "
+       "be CR LF or CR)\n"},
+      {"a line 1 longer than 32767 bytes", std::string(40000, '1') + "\r\n",
+       "kova4: Out of string space\nkova4: KOVA.SET: line 1: the port text is longer than 32767 "
+       "bytes\n"},
       // The port stops with the full-screen program's hint after them.
       {"port 2, not on this machine", "2\r\n",
        "kova4: Device unavailable\nkova4: COM2: no such port on this machine\nkova4: COM2 is not "
@@ -162,6 +160,9 @@ TEST_F(BinaryModes, ThePortFromLineOneOrFromPort) {
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
     std::string err = c.err;
+    if (const std::size_t at = err.find("DIR/"); at != std::string::npos) {
+      err.replace(at, 3, directory_.string());
+    }
     if (const std::size_t at = err.find("MACHINE"); at != std::string::npos) {
       err.replace(at, 7, "COM1 (" + unit->devicePath() + ")");
     }
@@ -258,7 +259,7 @@ TEST_F(BinaryModes, OffsetSetsRamAndReadsBack) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(unit->offset(), c.counts);
     EXPECT_EQ(unit->eepromWrites(), 0) << "RAM only";
-    EXPECT_EQ(wireAfter(13), frame(0x2E, c.counts) + kRead);
+    EXPECT_EQ(wireAfter(13), offsetFrame(0x2E, c.counts) + kRead);
   }
 }
 
@@ -277,8 +278,8 @@ TEST_F(BinaryModes, SaveIsConfirmedByTheUnitTakingTheStore) {
     std::int32_t offset;  // what the unit holds in the end
     int eepromWrites;
   };
-  const auto set = [](std::int32_t v) { return frame(0x2E, v); };
-  const auto store = [](std::int32_t v) { return frame(0x2C, v); };
+  const auto set = [](std::int32_t v) { return offsetFrame(0x2E, v); };
+  const auto store = [](std::int32_t v) { return offsetFrame(0x2C, v); };
   const auto shown = [](const std::string& bytes) {
     std::string hex;
     for (const char c : bytes) {
@@ -589,7 +590,7 @@ TEST_F(BinaryModes, SignalWhileWaitingEndsByItWithTheFrameWhole) {
   process.signal(SIGTERM);
   const RunResult result = process.finish();
   EXPECT_EQ(result.endSignal(), SIGTERM) << result.status << " " << result.err;
-  EXPECT_EQ(unit->wire(), frame(0x2E, -190) + kRead);
+  EXPECT_EQ(unit->wire(), offsetFrame(0x2E, -190) + kRead);
 }
 
 }  // namespace

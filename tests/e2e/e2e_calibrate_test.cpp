@@ -13,25 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "binary_unit.h"
+#include "support/binary_unit.h"
 #include "e2e_fixture.h"
 #include "program_run.h"
+#include "support/binary_frames.h"
 
 namespace kova::e2e {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string kRead("\x2D\x04\x00\x29", 4);
-
-std::string frame(std::uint8_t command, std::int32_t offset) {
-  const auto v = static_cast<std::uint32_t>(offset);
-  const std::string data{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 8), static_cast<char>(v)};
-  std::string bytes{static_cast<char>(command), '\x09', '\x00'};
-  bytes += static_cast<char>(bytes[0] ^ 0x09);
-  return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
-}
+using test::offsetFrame;
+const std::string& kRead = test::kReadFrame;
 
 class Calibrate : public EndToEndFixture {
  protected:
@@ -307,7 +300,7 @@ TEST_F(Calibrate, BinaryApplySetsRamAndReadsBack) {
   const RunResult result = run({"--binary", "--calibrate", "10000000.0012", "--apply"});
   EXPECT_EQ(result.exitCode(), 0) << result.err;
   EXPECT_EQ(result.out, kComputed + "applied=yes\n" + kFiguresOf506);
-  EXPECT_EQ(wireAfter(17), kRead + frame(0x2E, -506) + kRead);
+  EXPECT_EQ(wireAfter(17), kRead + offsetFrame(0x2E, -506) + kRead);
   EXPECT_EQ(binary_->offset(), -506);
   EXPECT_EQ(binary_->eepromWrites(), 0) << "RAM only";
 }
@@ -321,7 +314,7 @@ TEST_F(Calibrate, BinaryApplyAndSaveStores) {
   EXPECT_TRUE(contains(result.out, "change=176\nnew_offset=-154\n")) << result.out;
   EXPECT_TRUE(contains(result.out, "applied=yes\noffset=-154\n")) << result.out;
   EXPECT_TRUE(result.out.ends_with("saved=eeprom\n")) << result.out;
-  EXPECT_EQ(wireAfter(17), kRead + frame(0x2C, -154) + kRead);
+  EXPECT_EQ(wireAfter(17), kRead + offsetFrame(0x2C, -154) + kRead);
   EXPECT_EQ(binary_->eeprom(), -154);
   EXPECT_EQ(binary_->eepromWrites(), 1);
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_unit.h"
+#include "support/fake_unit.h"
 #include "pty_session.h"
 #include "support/example_setup.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
+#include "support/answering_unit.h"
 #include "argument_script.h"
-#include "binary_unit.h"
+#include "support/binary_unit.h"
 #include "e2e_fixture.h"
 #include "journal_place.h"
 #include "program_run.h"

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -314,15 +316,54 @@ TEST_F(Options, PortStopsEndWithAHint) {
   }
 }
 
-TEST_F(Options, NoHintAfterOtherStops) {
-  writeSetup("1\r\n8388608.0\r\n0\r\n");  // Division by zero
+// The other stops keep their screen, prompt and exit status; once the
+// terminal is back one line says which file, which line and why. A break
+// writes none.
+TEST_F(Options, OtherStopsEndWithTheFileAndTheReason) {
+  const std::string longPort = std::string(40000, '1') + "\r\n8388608\r\n2ABB4D86\r\n";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, (directory_ / "KOVA.SET").string() + ": No such file or directory"},
+      {"1\n8388608.0\n2ABB4D86\n",
+       "KOVA.SET: fewer than three values: its lines end in LF alone, and they must end in CR LF "
+       "or CR"},
+      {"1\r\n0\r\n2ABB4D86\r\n", "KOVA.SET: line 2: a reference frequency of 0"},
+      {"1\r\n8388608.0\r\n0\r\n", "KOVA.SET: line 3: a reference word of 0"},
+      {"1\r\n99999999999\r\n2ABB4D86\r\n",
+       "KOVA.SET: line 2: the reference frequency is out of range (whole hertz from -2147483648 "
+       "to 2147483647)"},
+      {longPort, "KOVA.SET: line 1: the port text is longer than 32767 bytes"},
+  };
+  for (const auto& [setup, detail] : cases) {
+    SCOPED_TRACE(detail);
+    restart();
+    fs::remove(directory_ / "KOVA.SET");
+    if (setup) writeSetup(*setup);
+    PtySession& session = startWith({});
+    ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }))
+        << screen().dump();
+    session.pump(100);
+    const std::size_t beforeKey = session.output().size();
+    session.type("x");
+    EXPECT_EQ(session.waitExit(), 0);
+    session.pump(50);
+    const std::string after = session.output().substr(beforeKey);
+    EXPECT_NE(after.find("kova4: " + detail + "\r\n"), std::string::npos) << after;
+    EXPECT_GT(after.find("kova4: "), after.find("\x1b[?25h")) << "after the terminal is back";
+    EXPECT_EQ(after.find("kova4: ", after.find("kova4: ") + 1), std::string::npos) << after;
+  }
+
+  restart();
+  writeSetup(kExampleSetupFile);
   PtySession& session = startWith({});
+  ASSERT_TRUE(mainScreenShown()) << screen().dump();
+  session.signal(SIGINT);
+  session.type("1\r");
   ASSERT_TRUE(session.waitFor([&] { return screenHas("Hit any key to return to system"); }));
   session.pump(100);
   session.type("x");
   EXPECT_EQ(session.waitExit(), 0);
   session.pump(50);
-  EXPECT_EQ(session.output().find("kova4: "), std::string::npos);
+  EXPECT_EQ(session.output().find("kova4: "), std::string::npos) << "a break writes no line";
 }
 
 }  // namespace

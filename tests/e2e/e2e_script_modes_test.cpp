@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "answering_unit.h"
+#include "support/answering_unit.h"
 #include "e2e_fixture.h"
 #include "program_run.h"
 
@@ -298,17 +298,18 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     const char* message;
     std::string detail;  // the line after the message: which file or device, and why
   };
+  const std::string longWord = "1\r\n8388608\r\n" + std::string(40000, 'A') + "\r\n";
   const Case cases[] = {
       {"no setup file",
        std::nullopt,
        {"--send", "1"},
        "File not found",
-       "./KOVA.SET: No such file or directory"},
+       "<dir>/KOVA.SET: No such file or directory"},
       {"--setup names nothing",
        kExampleSetupFile,
        {"--send", "1", "--setup", "absent.set"},
        "File not found",
-       "absent.set: No such file or directory"},
+       "<dir>/absent.set: No such file or directory"},
       {"--setup names a directory",
        kExampleSetupFile,
        {"--send", "1", "--setup", "."},
@@ -323,17 +324,45 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
        "1\n8388608.0\n2ABB4D86\n",
        {"--send", "1"},
        "Input past end of file",
-       "KOVA.SET: fewer than three values (line ends must be CR LF or CR)"},
+       "KOVA.SET: fewer than three values: its lines end in LF alone, and they must end in CR LF "
+       "or CR"},
       {"zero reference",
        "1\r\n0\r\n2ABB4D86\r\n",
        {"--send", "1"},
        "Division by zero",
-       "KOVA.SET: a reference frequency or word of 0"},
+       "KOVA.SET: line 2: a reference frequency of 0"},
+      {"zero reference and word",
+       "1\r\n0\r\n0\r\n",
+       {"--send", "1"},
+       "Overflow",
+       "KOVA.SET: lines 2 and 3: a reference frequency and a reference word of 0"},
       {"zero word",
        "1\r\n8388608\r\n0\r\n",
        {"--send", "1"},
        "Division by zero",
-       "KOVA.SET: a reference word of 0"},
+       "KOVA.SET: line 3: a reference word of 0"},
+      {"reference out of range",
+       "1\r\n99999999999\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Overflow",
+       "KOVA.SET: line 2: the reference frequency is out of range (whole hertz from -2147483648 "
+       "to 2147483647)"},
+      {"values on one line, word out of range",
+       "1,8388608,1FFFFFFFFF\r\n",
+       {"--send", "1"},
+       "Overflow",
+       "KOVA.SET: line 1: the reference word is out of range (at most eight hexadecimal digits)"},
+      {"type mark",
+       "1\r\n70000%\r\n2ABB4D86\r\n",
+       {"--send", "1"},
+       "Type mismatch",
+       "KOVA.SET: line 2: the reference frequency ends in a type mark its number does not "
+       "satisfy"},
+      {"value too long",
+       longWord,
+       {"--send", "1"},
+       "Out of string space",
+       "KOVA.SET: line 3: the reference word is longer than 32767 bytes"},
       {"port text 3",
        "3\r\n8388608.0\r\n2ABB4D86\r\n",
        {"--send", "1"},
@@ -392,7 +421,7 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
        std::nullopt,
        {"--status"},
        "File not found",
-       "./KOVA.SET: No such file or directory"},
+       "<dir>/KOVA.SET: No such file or directory"},
       {"status, COM2 missing",
        "2\r\n8388608.0\r\n2ABB4D86\r\n",
        {"--status"},
@@ -417,7 +446,9 @@ TEST_F(ScriptModes, StopsOfTheSetupFileThePortAndTheEntry) {
     const RunResult result = run(c.args);
     EXPECT_EQ(result.exitCode(), 3);
     EXPECT_EQ(result.out, "");
-    const std::string stop = "kova4: "s + c.message + "\nkova4: " + c.detail + "\n";
+    std::string detail = c.detail;
+    if (detail.starts_with("<dir>")) detail.replace(0, 5, directory_.string());
+    const std::string stop = "kova4: "s + c.message + "\nkova4: " + detail + "\n";
     // A port stop is followed by the full-screen program's hint: what the
     // machine has, and where to look.
     const bool portStop = c.message == "Bad file name"s || c.message == "Device unavailable"s;
@@ -445,8 +476,8 @@ TEST_F(ScriptModes, NamesFromTheCommandLineAreShownSafely) {
   EXPECT_TRUE(plainText(result.err)) << result.err;
   result = run({"--send", "1", "--setup", "absent\a.set"});
   EXPECT_EQ(result.exitCode(), 3);
-  EXPECT_EQ(result.err,
-            "kova4: File not found\nkova4: absent\\x07.set: No such file or directory\n");
+  EXPECT_EQ(result.err, "kova4: File not found\nkova4: " + directory_.string() +
+                            "/absent\\x07.set: No such file or directory\n");
   EXPECT_EQ(wireAfter(0), "");
 }
 

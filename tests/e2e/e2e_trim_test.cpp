@@ -16,15 +16,17 @@
 #include <vector>
 
 #include "argument_script.h"
-#include "binary_unit.h"
+#include "support/binary_unit.h"
 #include "e2e_fixture.h"
+#include "support/binary_frames.h"
 
 namespace kova::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRead("\x2D\x04\x00\x29", 4);
+using test::offsetFrame;
+const std::string& kRead = test::kReadFrame;
 // The port as the messages name it.
 const std::string kPort = std::string("COM1 (") + KOVA_E2E_ROOT + "/dev/ttyUSB0)";
 constexpr const char* kUp = "\x1b[A";
@@ -35,17 +37,8 @@ constexpr const char* kF6 = "\x1b[17~";
 constexpr const char* kF7 = "\x1b[18~";
 constexpr const char* kF8 = "\x1b[19~";
 
-// An offset frame as the protocol has it, built here byte by byte.
-std::string frame(std::uint8_t command, std::int32_t offset) {
-  const auto v = static_cast<std::uint32_t>(offset);
-  const std::string data{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                         static_cast<char>(v >> 8), static_cast<char>(v)};
-  std::string bytes{static_cast<char>(command), '\x09', '\x00'};
-  bytes += static_cast<char>(bytes[0] ^ 0x09);
-  return bytes + data + static_cast<char>(data[0] ^ data[1] ^ data[2] ^ data[3]);
-}
 std::string set(std::int32_t offset) {
-  return frame(0x2E, offset) + kRead;
+  return offsetFrame(0x2E, offset) + kRead;
 }
 
 bool sameModes(const termios& a, const termios& b) {
@@ -256,7 +249,7 @@ TEST_F(Trim, F5StoresOnYesWithTheConfirmation) {
   // store is seen; then 2C with 10, read back.
   const std::string wire = unit->wire();
   EXPECT_EQ(wire.substr(kRead.size() + set(0).size()),
-            std::string(set(11)) + frame(0x2C, 10) + kRead);
+            std::string(set(11)) + offsetFrame(0x2C, 10) + kRead);
   // Stored: quitting asks nothing.
   session_->type("\x1b");
   const int status = session_->waitExit();

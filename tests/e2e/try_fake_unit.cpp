@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fake_unit.h"
+#include "support/fake_unit.h"
 
 int main() {
   kova::e2e::FakeUnit unit(KOVA_E2E_ROOT);

@@ -9,21 +9,15 @@
 #include <random>
 #include <string>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
+#include "support/oracles.h"
 #include "numtext/rational.h"
 
 namespace kova {
 namespace {
 
 using test::BigUint;
-
-BigUint oracle(const FixedUint& value) {
-  BigUint result;
-  for (std::size_t i = FixedUint::kLimbs; i-- > 0;) {
-    result = result.shiftedLeft(32) + BigUint(value.limb(i));
-  }
-  return result;
-}
+using test::bigOf;
 
 BigUint digitsOracle(std::string_view digits) {
   BigUint value;
@@ -36,8 +30,8 @@ BigUint digitsOracle(std::string_view digits) {
 ::testing::AssertionResult isExactly(const Rational& value, bool negative, std::string_view digits,
                                      int power) {
   if (!value.isValid()) return ::testing::AssertionFailure() << "invalid";
-  const BigUint n = oracle(value.numeratorMagnitude());
-  const BigUint d = oracle(value.denominator());
+  const BigUint n = bigOf(value.numeratorMagnitude());
+  const BigUint d = bigOf(value.denominator());
   const BigUint m = digitsOracle(digits);
   const bool equal = power >= 0 ? n == m * BigUint::powerOfTen(power) * d
                                 : n * BigUint::powerOfTen(-power) == m * d;
@@ -152,13 +146,13 @@ Rational read(std::string_view text) {
 TEST(Rational, SumsProductsQuotientsInLowestTerms) {
   const Rational half = Rational(1) / 3 + Rational::fraction(1, 6);
   EXPECT_EQ(half, Rational::fraction(1, 2));
-  EXPECT_EQ(oracle(half.numeratorMagnitude()), BigUint(1));
-  EXPECT_EQ(oracle(half.denominator()), BigUint(2));
+  EXPECT_EQ(bigOf(half.numeratorMagnitude()), BigUint(1));
+  EXPECT_EQ(bigOf(half.denominator()), BigUint(2));
 
   const Rational r = Rational::fraction(-6, 4);
   EXPECT_TRUE(r.isNegative());
-  EXPECT_EQ(oracle(r.numeratorMagnitude()), BigUint(3));
-  EXPECT_EQ(oracle(r.denominator()), BigUint(2));
+  EXPECT_EQ(bigOf(r.numeratorMagnitude()), BigUint(3));
+  EXPECT_EQ(bigOf(r.denominator()), BigUint(2));
   EXPECT_EQ(Rational::fraction(6, -4), r);
   EXPECT_EQ(-r, Rational::fraction(3, 2));
   EXPECT_EQ(abs(r), Rational::fraction(3, 2));

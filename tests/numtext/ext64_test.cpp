@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
 #include "random_ext64.h"
 #include "support/stop_capture.h"
 

@@ -9,20 +9,14 @@
 #include <random>
 #include <vector>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
+#include "support/oracles.h"
 
 namespace kova {
 namespace {
 
 using test::BigUint;
-
-BigUint oracle(const FixedUint& value) {
-  BigUint result;
-  for (std::size_t i = FixedUint::kLimbs; i-- > 0;) {
-    result = result.shiftedLeft(32) + BigUint(value.limb(i));
-  }
-  return result;
-}
+using test::bigOf;
 
 // 2^bits - 1.
 FixedUint allOnes(int bits) {
@@ -60,7 +54,7 @@ TEST(FixedUint, ProductsOfHalfWidthOperandsAreExact) {
     for (const FixedUint& b : values) {
       const std::optional<FixedUint> product = checkedMultiply(a, b);
       ASSERT_TRUE(product.has_value());
-      EXPECT_EQ(oracle(*product), oracle(a) * oracle(b));
+      EXPECT_EQ(bigOf(*product), bigOf(a) * bigOf(b));
     }
   }
 }
@@ -86,18 +80,18 @@ TEST(FixedUint, SumsShiftsAndTheirEdges) {
     for (const FixedUint& b : values) {
       const std::optional<FixedUint> sum = checkedAdd(a, b);
       ASSERT_TRUE(sum.has_value());
-      EXPECT_EQ(oracle(*sum), oracle(a) + oracle(b));
-      EXPECT_EQ(a <=> b, oracle(a) <=> oracle(b));
+      EXPECT_EQ(bigOf(*sum), bigOf(a) + bigOf(b));
+      EXPECT_EQ(a <=> b, bigOf(a) <=> bigOf(b));
       if (a >= b) {
-        EXPECT_EQ(oracle(subtract(a, b)) + oracle(b), oracle(a));
+        EXPECT_EQ(bigOf(subtract(a, b)) + bigOf(b), bigOf(a));
       }
     }
     for (const int bits : {0, 1, 31, 32, 33, 100, 1000}) {
-      EXPECT_EQ(oracle(shiftRight(*checkedShiftLeft(FixedUint(1), bits), bits)), BigUint(1));
+      EXPECT_EQ(bigOf(shiftRight(*checkedShiftLeft(FixedUint(1), bits), bits)), BigUint(1));
       const FixedUint down = shiftRight(a, bits);
       // floor(a / 2^bits): down * 2^bits <= a < (down + 1) * 2^bits.
-      EXPECT_LE(oracle(down).shiftedLeft(bits), oracle(a));
-      EXPECT_GT((oracle(down) + BigUint(1)).shiftedLeft(bits), oracle(a));
+      EXPECT_LE(bigOf(down).shiftedLeft(bits), bigOf(a));
+      EXPECT_GT((bigOf(down) + BigUint(1)).shiftedLeft(bits), bigOf(a));
     }
   }
   EXPECT_FALSE(checkedAdd(allOnes(FixedUint::kBits), FixedUint(1)).has_value());
@@ -115,8 +109,8 @@ TEST(FixedUint, QuotientAndRemainderRebuildTheDividend) {
     for (const FixedUint& b : divisors) {
       if (b.isZero()) continue;
       const FixedUint::Division d = divide(a, b);
-      EXPECT_LT(oracle(d.remainder), oracle(b));
-      EXPECT_EQ(oracle(d.quotient) * oracle(b) + oracle(d.remainder), oracle(a));
+      EXPECT_LT(bigOf(d.remainder), bigOf(b));
+      EXPECT_EQ(bigOf(d.quotient) * bigOf(b) + bigOf(d.remainder), bigOf(a));
     }
   }
 }
@@ -144,7 +138,7 @@ TEST(FixedUint, DecimalDigits) {
   EXPECT_EQ(FixedUint(~std::uint64_t{0}).decimalDigits(), "18446744073709551615");
   for (const int n : {1, 8, 9, 10, 17, 18, 19, 40, 100, 616}) {
     EXPECT_EQ(FixedUint::powerOfTen(n).decimalDigits(), "1" + std::string(n, '0'));
-    EXPECT_EQ(oracle(FixedUint::powerOfTen(n)), BigUint::powerOfTen(n));
+    EXPECT_EQ(bigOf(FixedUint::powerOfTen(n)), BigUint::powerOfTen(n));
     const FixedUint below = subtract(FixedUint::powerOfTen(n), FixedUint(1));
     EXPECT_EQ(below.decimalDigits(), std::string(n, '9'));
   }
@@ -154,7 +148,7 @@ TEST(FixedUint, DecimalDigits) {
     for (const char c : value.decimalDigits()) {
       read = read * BigUint(10) + BigUint(static_cast<std::uint64_t>(c - '0'));
     }
-    EXPECT_EQ(read, oracle(value));
+    EXPECT_EQ(read, bigOf(value));
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
 
 namespace kova {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
 #include "random_ext64.h"
 #include "support/stop_capture.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "big_uint.h"
+#include "support/big_uint.h"
 
 namespace kova {
 namespace {

@@ -1,6 +1,7 @@
 // The binary protocol's frames: the published frames built and read back,
 // and replies found among other bytes, or told apart by what is wrong.
 
+#include "numtext/hex.h"
 #include "unit/binary_frame.h"
 
 #include <gtest/gtest.h>

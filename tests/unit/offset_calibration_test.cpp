@@ -9,30 +9,15 @@
 
 #include <string>
 
-#include "numtext/big_uint.h"
 #include "numtext/decimal_text.h"
+#include "support/big_uint.h"
+#include "support/oracles.h"
 
 namespace kova {
 namespace {
 
 using test::BigUint;
-
-// round(n / d), ties to even, for a quotient below 2^40, by bisection.
-std::uint64_t nearestQuotient(const BigUint& n, const BigUint& d) {
-  std::uint64_t low = 0;
-  std::uint64_t high = std::uint64_t{1} << 40;
-  while (high - low > 1) {
-    const std::uint64_t middle = low + (high - low) / 2;
-    if (BigUint(middle) * d <= n) {
-      low = middle;
-    } else {
-      high = middle;
-    }
-  }
-  const BigUint twice = n * BigUint(2);
-  const BigUint half = BigUint(2 * low + 1) * d;
-  return twice > half || (twice == half && low % 2 == 1) ? low + 1 : low;
-}
+using test::nearestQuotient;
 
 Rational exact(std::string_view text) {
   const DecimalScan scan = parseDecimalText(text);
@@ -88,8 +73,9 @@ TEST(OffsetCalibration, ChangesAgainstTheOracle) {
     const OffsetCalibrationInput input = inputFor(c.current, c.measured);
     const OffsetCalibration calibration = calibrated(input);
     // counts = round(|y| / scale) = round(yNumerator × 10^14 / (yDenominator × 68)).
-    const auto counts = static_cast<std::int64_t>(nearestQuotient(
-        BigUint(c.yNumerator) * BigUint::powerOfTen(14), BigUint(c.yDenominator) * BigUint(68)));
+    const auto counts =
+        static_cast<std::int64_t>(nearestQuotient(BigUint(c.yNumerator) * BigUint::powerOfTen(14),
+                                                  BigUint(c.yDenominator) * BigUint(68), 40));
     EXPECT_EQ(calibration.change, c.high ? -counts : counts);
     EXPECT_EQ(calibration.newOffset, c.current + calibration.change);
     // What is left is at most half a count.

@@ -11,32 +11,16 @@
 #include <random>
 #include <string>
 
-#include "unit/word_frequency.h"
-#include "numtext/big_uint.h"
 #include "numtext/decimal_text.h"
+#include "support/big_uint.h"
+#include "support/oracles.h"
+#include "unit/word_frequency.h"
 
 namespace kova {
 namespace {
 
 using test::BigUint;
-
-// round(n / d), ties to even, for a quotient below 2^33: floor(n / d) by
-// bisection on q d <= n, then 2n against (2q + 1) d.
-std::uint64_t nearestQuotient(const BigUint& n, const BigUint& d) {
-  std::uint64_t low = 0;
-  std::uint64_t high = std::uint64_t{1} << 33;
-  while (high - low > 1) {
-    const std::uint64_t middle = low + (high - low) / 2;
-    if (BigUint(middle) * d <= n) {
-      low = middle;
-    } else {
-      high = middle;
-    }
-  }
-  const BigUint twice = n * BigUint(2);
-  const BigUint half = BigUint(2 * low + 1) * d;
-  return twice > half || (twice == half && low % 2 == 1) ? low + 1 : low;
-}
+using test::nearestQuotient;
 
 BigUint digitsOf(std::string_view text) {
   BigUint value;
@@ -54,7 +38,7 @@ std::uint64_t oracleForFrequency(std::int32_t refHz, std::int32_t wordRun, std::
   const int k = point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
   const BigUint n = BigUint(static_cast<std::uint64_t>(wordRun)) *
                     BigUint(static_cast<std::uint64_t>(refHz)) * BigUint::powerOfTen(k);
-  return nearestQuotient(n, digitsOf(text));
+  return nearestQuotient(n, digitsOf(text), 33);
 }
 
 // For y = yNumerator / yDenominator: the run word gives (1 + y) times what the
@@ -63,7 +47,8 @@ std::uint64_t oracleForFraction(std::int32_t refWord, std::int64_t yNumerator,
                                 std::uint64_t yDenominator) {
   const BigUint n = BigUint(static_cast<std::uint64_t>(refWord)) * BigUint(yDenominator);
   return nearestQuotient(
-      n, BigUint(static_cast<std::uint64_t>(static_cast<std::int64_t>(yDenominator) + yNumerator)));
+      n, BigUint(static_cast<std::uint64_t>(static_cast<std::int64_t>(yDenominator) + yNumerator)),
+      33);
 }
 
 Measurement measurementOf(std::string_view text) {

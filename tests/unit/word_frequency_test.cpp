@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "numtext/big_uint.h"
+#include "support/big_uint.h"
 
 namespace kova {
 namespace {

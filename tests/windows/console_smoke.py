@@ -219,7 +219,8 @@ def run_unicode_name(command, work):
             time.sleep(0.2)
         time.sleep(0.3)
         text = screen(session)
-        if "kova4: \u03a9\u043b.SET: " not in text:
+        # A missing file is named from the root, which may wrap the line.
+        if "\u03a9\u043b.SET: File not found" not in "".join(text.splitlines()):
             print(f"console_smoke.py: the name is not shown as it is:\n{text}", file=sys.stderr)
             return False
         return True

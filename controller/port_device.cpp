@@ -1,4 +1,4 @@
-#include "app/port_device.h"
+#include "controller/port_device.h"
 
 #include "serial/port_table.h"
 

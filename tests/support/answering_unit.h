@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_unit.h"
+#include "support/fake_unit.h"
 
 namespace kova::e2e {
 

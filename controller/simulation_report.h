@@ -11,6 +11,10 @@
 
 namespace kova {
 
+// The simulated unit's name: row 5 shows it in place of a device, the
+// journal records it as the device.
+inline constexpr std::string_view kSimulatedName = "simulator";
+
 // The example settings --simulate uses without a setup file.
 inline constexpr std::string_view kExampleSetupBytes = "1\r\n8388608.0\r\n2ABB4D86\r\n";
 inline constexpr std::string_view kExampleSetupText = "COM 1, 8388608.0 Hz, 2ABB4D86";

@@ -1,4 +1,4 @@
-#include "app/screen_stop_line.h"
+#include "controller/screen_stop_line.h"
 
 namespace kova {
 

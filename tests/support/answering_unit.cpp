@@ -1,4 +1,4 @@
-#include "answering_unit.h"
+#include "support/answering_unit.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_unit.h"
+#include "support/fake_unit.h"
 
 namespace kova::e2e {
 

@@ -1,6 +1,6 @@
 // The list --simulate prints at the end.
 
-#include "app/simulation_report.h"
+#include "controller/simulation_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,32 +1,18 @@
-#include "binary_unit.h"
+#include "support/binary_unit.h"
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/binary_frames.h"
+
 namespace kova::e2e {
 
 namespace {
 
+using test::frame;
+using test::offsetData;
 using Clock = std::chrono::steady_clock;
-
-// A frame built here, independently of the program's codec.
-std::string frame(std::uint8_t command, const std::string& data) {
-  const std::size_t length = data.empty() ? 4 : 5 + data.size();
-  std::string bytes{static_cast<char>(command), static_cast<char>(length & 0xFF),
-                    static_cast<char>(length >> 8)};
-  bytes += static_cast<char>(bytes[0] ^ bytes[1] ^ bytes[2]);
-  if (data.empty()) return bytes;
-  char check = 0;
-  for (const char c : data) check = static_cast<char>(check ^ c);
-  return bytes + data + check;
-}
-
-std::string offsetData(std::int32_t offset) {
-  const auto v = static_cast<std::uint32_t>(offset);
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
 
 std::uint8_t at(const std::string& bytes, std::size_t i) {
   return static_cast<std::uint8_t>(bytes[i]);

@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "app/standard_descriptors.h"
+#include "stop/standard_descriptors.h"
 
 namespace kova {
 

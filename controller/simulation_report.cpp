@@ -1,4 +1,4 @@
-#include "app/simulation_report.h"
+#include "controller/simulation_report.h"
 
 #include <cmath>
 #include <cstdio>
