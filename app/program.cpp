@@ -18,7 +18,7 @@
 #include "controller/simulation_report.h"
 #include "script/closed_output.h"
 #include "script/script_dispatch.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "script/script_signals.h"
 #include "serial/port_list_text.h"
 #include "serial/simulated_line.h"

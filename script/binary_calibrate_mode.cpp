@@ -6,9 +6,9 @@
 
 #include "numtext/hex.h"
 #include "unit/binary_exchange.h"
-#include "script/binary_modes.h"
+#include "script/binary_steps.h"
 #include "unit/binary_offset.h"
-#include "script/calibrate_modes.h"
+#include "script/modes.h"
 #include "script/calibration_steps.h"
 #include "script/closed_output.h"
 #include "unit/offset_calibration.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "unit/binary_exchange.h"
-#include "script/binary_modes.h"
+#include "script/binary_steps.h"
+#include "script/modes.h"
 #include "unit/binary_offset.h"
 #include "script/script_steps.h"
 #include "unit/setup_port.h"

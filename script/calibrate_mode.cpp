@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/calibrate_modes.h"
+#include "script/modes.h"
 #include "script/calibration_steps.h"
 #include "script/script_steps.h"
 #include "unit/calibration_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "numtext/measurement_text.h"
 
 namespace kova {

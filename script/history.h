@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "script/options.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "unit/journal_record.h"
 
 namespace kova {
@@ -62,9 +62,6 @@ class HistoryReport {
   int unreadable_ = 0;
 };
 
-// --history: the journal's files (FILE.1, then FILE) read and reported
-// through the environment's writeOut; notes on writeErr. Opens no port.
-int runHistory(const Options& options, const ScriptEnvironment& environment);
 
 // The command line that sets `restore` and stores it on `device`, quoted
 // for a POSIX shell where it needs it.

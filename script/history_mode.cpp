@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "script/history.h"
-#include "script/script_modes.h"
+#include "script/modes.h"
+#include "script/script_environment.h"
 #include "stop/error_code.h"
 #include "stop/file_paths.h"
 #include "unit/journal_file.h"

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "unit/binary_exchange.h"
-#include "script/binary_modes.h"
+#include "script/binary_steps.h"
 #include "script/closed_output.h"
+#include "script/modes.h"
 #include "script/script_steps.h"
 #include "unit/unit_reply.h"
 #include "unit/word_frequency.h"

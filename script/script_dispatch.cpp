@@ -1,8 +1,8 @@
 #include "script/script_dispatch.h"
 
 #include "console/termination.h"
-#include "script/binary_modes.h"
-#include "script/calibrate_modes.h"
+#include "script/binary_steps.h"
+#include "script/modes.h"
 #include "script/closed_output.h"
 #include "script/history.h"
 #include "script/run_journal.h"

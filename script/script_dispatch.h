@@ -4,7 +4,7 @@
 // the Windows program.
 
 #include "script/options.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 
 namespace kova {
 

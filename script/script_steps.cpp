@@ -4,7 +4,7 @@
 
 #include "console/termination.h"
 #include "script/closed_output.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "serial/port_hint.h"
 #include "unit/printable_bytes.h"
 #include "unit/setup_file.h"

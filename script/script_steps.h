@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "script/options.h"
-#include "script/script_modes.h"
+#include "script/script_environment.h"
 #include "unit/settings.h"
 #include "serial/port_table.h"
 #include "serial/reply_read.h"

@@ -7,7 +7,8 @@
 
 #include "numtext/list_format.h"
 #include "numtext/tuning_ratio.h"
-#include "script/script_modes.h"
+#include "script/modes.h"
+#include "script/script_environment.h"
 #include "script/script_steps.h"
 #include "script/send_text.h"
 #include "stop/fatal_stop.h"

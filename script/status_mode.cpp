@@ -4,7 +4,8 @@
 #include <string>
 
 #include "script/closed_output.h"
-#include "script/script_modes.h"
+#include "script/modes.h"
+#include "script/script_environment.h"
 #include "script/script_steps.h"
 #include "unit/unit_reply.h"
 #include "unit/word_frequency.h"

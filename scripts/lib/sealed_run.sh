@@ -2,9 +2,9 @@
 # Runs a command in a private mount namespace whose /dev holds no serial
 # port: only null, zero, full, random, urandom and tty (bound from the
 # host's), pts with ptmx (pseudo-terminals of its own), shm and the fd links. Wine's
-# server directory in /tmp is a private tmpfs too, so a wineserver started in
-# here is reached from in here only; the rest of /tmp stays as it is (the
-# checkout may be there).
+# server directory is on a private tmpfs too, so a wineserver started in here
+# is reached, and ended, from in here only; the rest of /tmp stays as it is
+# (the checkout may be there).
 #
 # Wine maps COM1, COM2, ... to /dev/ttyS0, /dev/ttyS1, ... by default, and on
 # some machines /dev/ttyS0 is the machine's own console: every wine run of
@@ -91,9 +91,15 @@ ln -s /proc/self/fd /dev/fd
 ln -s /proc/self/fd/0 /dev/stdin
 ln -s /proc/self/fd/1 /dev/stdout
 ln -s /proc/self/fd/2 /dev/stderr
+# Wine keeps its server's socket in /tmp/.wine-UID, or (Debian's builds) in
+# $TMPDIR/wine-XXXXXX, a name the prefix's "wineserver" file keeps: both are
+# on this tmpfs. In the host's /tmp a run's server would be shared with every
+# other run on the same prefix, and their "wineserver -k" would end it under
+# its tests.
 wine_tmp=/tmp/.wine-$(id -u)
 mkdir -p -m 700 "$wine_tmp"
 mount -t tmpfs -o mode=700,nosuid,nodev kova-wine "$wine_tmp"
+export TMPDIR=$wine_tmp
 # tmux's sockets stay in here too: a tmux client in here never reaches a
 # server outside, whose programs would see the host's /dev.
 export TMUX_TMPDIR=/dev/shm

@@ -103,12 +103,14 @@ TEST_F(SerialFault, UnitGoneDuringARunIsDeviceUnavailable) {
 TEST_F(SerialFault, NobodyReadingTheLineHangsNeitherWriteLineNorClose) {
   auto real = std::make_shared<test::RecordingPlatform>();
   SerialLink direct(ports_.table(), breakKey.check(), real);
+  // Opened before the link holds the port exclusively, which turns away
+  // later opens by anyone but root.
+  const int fd = ::open(unit.slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
   direct.open("1");
   // Fill the pseudo-terminal until it takes no more, also once the kernel
   // has moved what it could to the unit's side.
   const std::string block(512, 'z');
-  const int fd = ::open(unit.slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
   pollfd room{fd, POLLOUT, 0};
   do {
     while (::write(fd, block.data(), block.size()) > 0) {

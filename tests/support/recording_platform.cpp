@@ -11,27 +11,28 @@ void RecordingPlatform::record(const std::string& name) {
   if (onCall) onCall(name);
 }
 
-int RecordingPlatform::pass(const std::string& name, int realResult) {
-  record(name);
+int RecordingPlatform::pass(const std::string& name, const std::function<int()>& realCall) {
   const auto failure = failures.find(name);
-  return failure == failures.end() ? realResult : -failure->second;
+  const int result = failure == failures.end() ? realCall() : -failure->second;
+  record(name);
+  return result;
 }
 
 int RecordingPlatform::openDevice(const std::string& path) {
-  const int fd = pass("openDevice", real_->openDevice(path));
+  const int fd = pass("openDevice", [&] { return real_->openDevice(path); });
   if (fd >= 0) ++openDescriptors;
   return fd;
 }
 
 int RecordingPlatform::getAttributes(int fd, termios& settings) {
-  const int rc = pass("getAttributes", real_->getAttributes(fd, settings));
+  const int rc = pass("getAttributes", [&] { return real_->getAttributes(fd, settings); });
   if (attributeReads_++ > 0 && readBackFilter) readBackFilter(settings);
   return rc;
 }
 
 int RecordingPlatform::setAttributes(int fd, ApplyWhen when, const termios& settings) {
   const std::string name = when == ApplyWhen::kNow ? "setAttributesNow" : "setAttributesAfterDrain";
-  return pass(name, real_->setAttributes(fd, when, settings));
+  return pass(name, [&] { return real_->setAttributes(fd, when, settings); });
 }
 
 long RecordingPlatform::writeSome(int fd, const void* data, std::size_t size) {
@@ -55,7 +56,7 @@ long RecordingPlatform::readSome(int fd, void* data, std::size_t size) {
 }
 
 int RecordingPlatform::outputQueued(int fd) {
-  const int real = pass("outputQueued", real_->outputQueued(fd));
+  const int real = pass("outputQueued", [&] { return real_->outputQueued(fd); });
   if (queueAnswers.empty()) return real;
   const int answer = queueAnswers.front();
   if (queueAnswers.size() > 1) queueAnswers.erase(queueAnswers.begin());

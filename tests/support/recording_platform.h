@@ -33,33 +33,57 @@ class RecordingPlatform : public SerialPlatform {
   std::function<void(const std::string&)> onCall;
 
   int openDevice(const std::string& path) override;
-  int checkTerminal(int fd) override { return pass("checkTerminal", real_->checkTerminal(fd)); }
-  int isPseudoTerminalMaster(int fd) override {
-    return pass("isPseudoTerminalMaster", real_->isPseudoTerminalMaster(fd));
+  int checkTerminal(int fd) override {
+    return pass("checkTerminal", [&] { return real_->checkTerminal(fd); });
   }
-  int lockExclusive(int fd) override { return pass("lockExclusive", real_->lockExclusive(fd)); }
-  int unlock(int fd) override { return pass("unlock", real_->unlock(fd)); }
-  int setExclusive(int fd) override { return pass("setExclusive", real_->setExclusive(fd)); }
-  int clearExclusive(int fd) override { return pass("clearExclusive", real_->clearExclusive(fd)); }
+  int isPseudoTerminalMaster(int fd) override {
+    return pass("isPseudoTerminalMaster", [&] { return real_->isPseudoTerminalMaster(fd); });
+  }
+  int lockExclusive(int fd) override {
+    return pass("lockExclusive", [&] { return real_->lockExclusive(fd); });
+  }
+  int unlock(int fd) override {
+    return pass("unlock", [&] { return real_->unlock(fd); });
+  }
+  int setExclusive(int fd) override {
+    return pass("setExclusive", [&] { return real_->setExclusive(fd); });
+  }
+  int clearExclusive(int fd) override {
+    return pass("clearExclusive", [&] { return real_->clearExclusive(fd); });
+  }
   int getAttributes(int fd, termios& settings) override;
   int setAttributes(int fd, ApplyWhen when, const termios& settings) override;
   // A pseudo-terminal has no modem lines: the real call is not made.
-  int assertDtr(int) override { return pass("assertDtr", 0); }
-  int deassertDtr(int) override { return pass("deassertDtr", 0); }
-  int assertRts(int) override { return pass("assertRts", 0); }
-  int deassertRts(int) override { return pass("deassertRts", 0); }
+  int assertDtr(int) override {
+    return pass("assertDtr", [&] { return 0; });
+  }
+  int deassertDtr(int) override {
+    return pass("deassertDtr", [&] { return 0; });
+  }
+  int assertRts(int) override {
+    return pass("assertRts", [&] { return 0; });
+  }
+  int deassertRts(int) override {
+    return pass("deassertRts", [&] { return 0; });
+  }
   long writeSome(int fd, const void* data, std::size_t size) override;
   int waitWritable(int fd, int timeoutMs) override {
-    return pass("waitWritable", real_->waitWritable(fd, timeoutMs));
+    return pass("waitWritable", [&] { return real_->waitWritable(fd, timeoutMs); });
   }
   int outputQueued(int fd) override;
-  int waitSent(int fd) override { return pass("waitSent", real_->waitSent(fd)); }
+  int waitSent(int fd) override {
+    return pass("waitSent", [&] { return real_->waitSent(fd); });
+  }
   long readSome(int fd, void* data, std::size_t size) override;
   int waitReadable(int fd, int timeoutMs) override {
-    return pass("waitReadable", real_->waitReadable(fd, timeoutMs));
+    return pass("waitReadable", [&] { return real_->waitReadable(fd, timeoutMs); });
   }
-  int discardInput(int fd) override { return pass("discardInput", real_->discardInput(fd)); }
-  int discardOutput(int fd) override { return pass("discardOutput", real_->discardOutput(fd)); }
+  int discardInput(int fd) override {
+    return pass("discardInput", [&] { return real_->discardInput(fd); });
+  }
+  int discardOutput(int fd) override {
+    return pass("discardOutput", [&] { return real_->discardOutput(fd); });
+  }
   void closeDevice(int fd) override;
   void pause(std::chrono::milliseconds span) override {
     record("pause");
@@ -75,7 +99,9 @@ class RecordingPlatform : public SerialPlatform {
   void record(const std::string& name);
 
  private:
-  int pass(const std::string& name, int realResult);
+  // Records the call and answers with its injected failure, if any, without
+  // making the real call: a failed step leaves nothing behind on the port.
+  int pass(const std::string& name, const std::function<int()>& realCall);
 
   std::shared_ptr<SerialPlatform> real_;
   int attributeReads_ = 0;

@@ -1,10 +1,8 @@
 #pragma once
 
-// The modes for scripts: --send TEXT sends one entry's command, --status
-// reads the unit's status. They need no terminal (cron, stdin closed, no
-// controlling terminal), print their results as lines and tell the outcome by
-// their exit status. The stops and their messages are the full-screen
-// program's, written as "kova4: " and the message on standard error.
+// What every script mode runs in: the port table, the standard streams, the
+// signal check, the serial platform and the journal; the exit statuses and
+// the time limits they share.
 
 #include <chrono>
 #include <functional>
@@ -54,14 +52,5 @@ struct ScriptEnvironment {
   // Told of every exchange with the unit, for the journal; none when unset.
   LinkJournal* journal = nullptr;
 };
-
-// --send: the setup file, the entry evaluated as in the entry line, the
-// command sent; one line on standard output once it has left the port. With
-// --save the unit's OK to it is awaited, then "E" sent and its OK awaited.
-int runSend(const Options& options, const ScriptEnvironment& environment);
-
-// --status: "S" sent, the reply read within kReplyTime and its figures
-// printed. With --port no setup file is read.
-int runStatus(const Options& options, const ScriptEnvironment& environment);
 
 }  // namespace kova
