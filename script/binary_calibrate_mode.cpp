@@ -41,16 +41,16 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
   return run.stopping([&]() -> int {
     SerialLink& link = run.openBinary();
     const OffsetOutcome held = carryOut(link, OffsetOrder{}, run.port(), kReplyTime);
-    if (!held.offset) return run.fail(held);
+    if (!held.offset) return run.fail(held.stop, held.failure);
 
     const OffsetCalibrationInput input{*held.offset, *scale, *measurement};
     const OffsetCalibrationResult result = calibrateOffset(input);
-    if (!result.calibration) return run.refuse(calibrationMessage(result.error));
+    if (!result.calibration) return run.refuseValue(calibrationMessage(result.error));
     const OffsetCalibration& c = *result.calibration;
     environment.writeErr("kova4: calibration of the unit's offset:\n" +
                          offsetCalibrationReport(input, c));
     if (c.beyondGuard && !options.force) {
-      return run.refuse(calibrationMessage(
+      return run.refuseValue(calibrationMessage(
           "the new offset " + std::to_string(c.newOffset) + " is " +
           signedHertzText(Rational(c.newOffset) * scale->perCount * scale->nominalHz) +
           " at the nominal output, beyond +-" + std::string(kOffsetGuardHz) +
@@ -67,7 +67,7 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
     const OffsetOrder apply{options.save ? OffsetOrder::Kind::kStore : OffsetOrder::Kind::kSet,
                             c.newOffset, input.current};
     const OffsetOutcome applied = carryOut(link, apply, run.port(), kReplyTime);
-    if (!applied.offset) return run.fail(applied);
+    if (!applied.offset) return run.fail(applied.stop, applied.failure);
     lines += "applied=yes\n" + offsetFigures(c.newOffset, *scale);
     if (options.save) lines += "saved=eeprom\n";
     return run.print(lines);

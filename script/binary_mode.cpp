@@ -29,7 +29,7 @@ int runBinary(const Options& options, const ScriptEnvironment& environment) {
   return run.stopping([&]() -> int {
     SerialLink& link = run.openBinary();
     const OffsetOutcome outcome = carryOut(link, order, run.port(), kReplyTime);
-    if (!outcome.offset) return run.fail(outcome);
+    if (!outcome.offset) return run.fail(outcome.stop, outcome.failure);
     std::string lines;
     if (request) lines += "requested=" + request->shown + "\n";
     lines += offsetFigures(*outcome.offset, *scale);

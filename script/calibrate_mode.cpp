@@ -42,10 +42,10 @@ int runCalibrate(const Options& options, const ScriptEnvironment& environment) {
     const WordCalibrationInput input{copy.settings.refHz, copy.settings.refWord,
                                      wordRun.value_or(copy.settings.refWord), *measurement};
     const WordCalibrationResult result = calibrateWord(input);
-    if (!result.calibration) return run.refuse(calibrationMessage(result.error));
+    if (!result.calibration) return run.refuseValue(calibrationMessage(result.error));
     const WordCalibration& c = *result.calibration;
     if (c.beyondGuard && !options.force) {
-      return run.refuse(calibrationMessage(
+      return run.refuseValue(calibrationMessage(
           quotedArgument(options.calibrateText) + " is " + ppbText(c.error) + " from the " +
           hertzText(c.expectedHz) + " that the word run gives by " + fileName +
           "; more than 1000 ppb (1 part in 10^6) is taken for a typing error: check it, or "

@@ -43,14 +43,14 @@ int ModeRun::fail(std::string_view message) {
   return kExitStop;
 }
 
-int ModeRun::fail(const OffsetOutcome& outcome) {
+int ModeRun::fail(const std::optional<FatalStop>& stop, std::string_view failure) {
   close();
-  if (outcome.stop) environment_.writeErr(stopMessage(*outcome.stop));
-  environment_.writeErr(outcome.failure);
+  if (stop) environment_.writeErr(stopMessage(*stop));
+  environment_.writeErr(failure);
   return kExitStop;
 }
 
-int ModeRun::refuse(std::string_view message) {
+int ModeRun::refuseValue(std::string_view message) {
   close();
   environment_.writeErr(message);
   return kExitUsage;

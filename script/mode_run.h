@@ -14,7 +14,7 @@
 #include "script/options.h"
 #include "script/script_environment.h"
 #include "serial/serial_link.h"
-#include "unit/offset_order.h"
+#include "stop/fatal_stop.h"
 #include "unit/settings.h"
 
 namespace kova {
@@ -45,12 +45,12 @@ class ModeRun {
 
   // The link closed and `message` written to standard error: kExitStop.
   int fail(std::string_view message);
-  // The same for an order that was not confirmed: the link's stop, if it
-  // stopped, then why.
-  int fail(const OffsetOutcome& outcome);
+  // The same for an exchange that was not confirmed: the link's stop, if
+  // it stopped, then why.
+  int fail(const std::optional<FatalStop>& stop, std::string_view failure);
   // The link closed and `message` written to standard error: kExitUsage, for
   // a value refused with nothing sent.
-  int refuse(std::string_view message);
+  int refuseValue(std::string_view message);
   // The link closed and `lines`, the mode's product, written to standard
   // output: kExitDone, or kExitStop when they did not all go.
   int print(std::string_view lines);

@@ -8,9 +8,9 @@
 #include "script/binary_steps.h"
 #include "script/mode_run.h"
 #include "script/modes.h"
-#include "script/script_steps.h"
 #include "unit/binary_offset.h"
 #include "unit/protocol_probe.h"
+#include "unit/text_exchange.h"
 
 namespace kova {
 
@@ -27,7 +27,7 @@ int runProbe(const Options& options, const ScriptEnvironment& environment) {
     }
     link.close();
     const std::string noStatus =
-        replyFailureMessage(kStatusCommand, answer.text, kStatusAwaited, run.port());
+        replyFailureMessage(kStatusCommand, answer.text, kStatusAwaited, kReplyTime, run.port());
     if (!answer.textUnit) {
       return run.fail(offsetFailureMessage(answer.binary, kProbeBinaryTime, run.port()) + noStatus);
     }

@@ -1,30 +1,17 @@
 #include "script/script_steps.h"
 
-#include <array>
-
-#include "console/termination.h"
 #include "script/closed_output.h"
 #include "script/script_environment.h"
 #include "serial/port_hint.h"
 #include "unit/printable_bytes.h"
 #include "unit/setup_file.h"
 #include "unit/stream_slot.h"
-#include "unit/unit_reply.h"
 
 namespace kova {
 namespace {
 
-// Enough of a text reply to see what went wrong; the rest is counted. "..."
-// follows the quoted text.
-constexpr std::size_t kShownTextReplyBytes = 160;
 // Enough of a setup file's port text.
 constexpr std::size_t kShownPortText = 20;
-
-std::string shownReply(const Reply& reply) {
-  std::string text = "\"" + printableBytes(reply.bytes, kShownTextReplyBytes) + "\"";
-  if (reply.bytes.size() > kShownTextReplyBytes) text += "...";
-  return text + " (" + std::to_string(reply.bytes.size()) + " bytes)";
-}
 
 }  // namespace
 
@@ -86,24 +73,6 @@ std::string scriptPortName(const Options& options, const Settings& settings,
   return com + " (" + device + ")";
 }
 
-void sendCommand(SerialLink& link, std::string_view command, const std::function<void()>& sent) {
-  link.writeLine(command);
-  // A stall or a device gone (a stop) leaves nothing to say the command
-  // left; after a signal it is whole in the port's queue, and the close on
-  // the way out lets it leave.
-  try {
-    link.waitSent();
-  } catch (const TerminationRequest&) {
-    if (sent) sent();
-    throw;
-  }
-  if (sent) sent();
-}
-
-Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)>& ended) {
-  return link.readReply(ended, kReplyTime);
-}
-
 std::string stopMessage(const FatalStop& stop) {
   std::string text =
       "kova4: " + std::string(stop.isBreak() ? "*Break*" : errorMessage(stop.code())) + "\n";
@@ -112,30 +81,6 @@ std::string stopMessage(const FatalStop& stop) {
     text += "kova4: " + withoutControls(stop.detail()) + "\n";
   }
   return text;
-}
-
-std::string replyFailureText(std::string_view command, const Reply& reply,
-                             std::string_view awaited) {
-  const std::string seconds = std::to_string(kReplyTime.count() / 1000) + " s";
-  const std::string to = "reply to " + std::string(command);
-  switch (reply.end) {
-    case ReplyEnd::kTimedOut:
-      if (reply.bytes.empty()) return "no " + to + " within " + seconds;
-      return to + " cut short (no " + std::string(awaited) + " within " + seconds +
-             "): " + shownReply(reply);
-    case ReplyEnd::kFull:
-      return to + " too long (no " + std::string(awaited) + " in " +
-             std::to_string(reply.bytes.size()) + " bytes): " + shownReply(reply);
-    case ReplyEnd::kComplete:
-      break;
-  }
-  if (replyRefused(reply.bytes)) return to + " refused: " + shownReply(reply);
-  return to + " not understood: " + shownReply(reply);
-}
-
-std::string replyFailureMessage(std::string_view command, const Reply& reply,
-                                std::string_view awaited, std::string_view port) {
-  return "kova4: " + std::string(port) + ": " + replyFailureText(command, reply, awaited) + "\n";
 }
 
 int writeProduct(const ScriptEnvironment& environment, std::string_view text,

@@ -1,8 +1,7 @@
 #pragma once
 
 // The steps the script modes are made of (ModeRun puts them together): the
-// settings, the port and its name, a command sent and its reply, and the
-// messages the modes end with.
+// settings, the port and its name, and the messages the modes end with.
 
 #include <functional>
 #include <string>
@@ -10,11 +9,10 @@
 
 #include "script/options.h"
 #include "script/script_environment.h"
-#include "unit/settings.h"
 #include "serial/port_table.h"
-#include "serial/reply_read.h"
 #include "serial/serial_link.h"
 #include "stop/fatal_stop.h"
+#include "unit/settings.h"
 
 namespace kova {
 
@@ -48,27 +46,8 @@ struct PortOpenStop {
 std::string scriptPortName(const Options& options, const Settings& settings,
                            const PortTable& table);
 
-// Sends `command`, waits until it has left the port, and calls `sent`.
-void sendCommand(SerialLink& link, std::string_view command,
-                 const std::function<void()>& sent = {});
-
-// Reads the reply that `ended` says is over, within kReplyTime.
-Reply readUnitReply(SerialLink& link, const std::function<bool(std::string_view)>& ended);
-
 // "kova4: " + the stop's message, as one line, then the line of its detail.
 std::string stopMessage(const FatalStop& stop);
-
-// What a status reply is awaited for, as the messages name it.
-inline constexpr std::string_view kStatusAwaited = "status line and OK";
-
-// Why `reply` to `command` is no good, with what arrived shown safely:
-// nothing came, it was cut short (`awaited` did not come), it was too long,
-// the unit refused the command, or it is not understood. The text alone,
-// then as one line that names `port` first.
-std::string replyFailureText(std::string_view command, const Reply& reply,
-                             std::string_view awaited);
-std::string replyFailureMessage(std::string_view command, const Reply& reply,
-                                std::string_view awaited, std::string_view port);
 
 // Writes `text`, the mode's `product`, to standard output (writeOutWhole
 // where it is set); when it does not all go, says so and returns kExitStop,

@@ -10,12 +10,12 @@
 #include "script/mode_run.h"
 #include "script/modes.h"
 #include "script/script_environment.h"
-#include "script/script_steps.h"
 #include "script/send_text.h"
 #include "stop/fatal_stop.h"
 #include "unit/entry_eval.h"
 #include "unit/printable_bytes.h"
 #include "unit/setup_stop.h"
+#include "unit/text_exchange.h"
 #include "unit/unit_reply.h"
 #include "unit/word_frequency.h"
 
@@ -69,41 +69,6 @@ EntryResult evaluateSendText(const std::string& text, const std::string& entry,
   }
 }
 
-// After the command has gone out: its OK, then "E" and the OK of that.
-// Whatever else comes, the setting was sent but is not saved; the one line
-// that says so names what went out, to where, and what came back.
-int saveInUnit(SerialLink& link, std::string_view command, std::string_view port,
-               const ScriptEnvironment& environment) {
-  const std::string sentTo = "kova4: " + std::string(command) + " sent to " + std::string(port);
-  bool saveSent = false;
-  const auto notSaved = [&](std::string_view outcome, const std::string& why) {
-    environment.writeErr(sentTo + std::string(outcome) + why + "\n");
-    return kExitStop;
-  };
-  try {
-    const Reply sent = readUnitReply(link, okReplyEnded);
-    if (sent.end != ReplyEnd::kComplete || !replyConfirmed(sent.bytes)) {
-      link.close();
-      return notSaved(", not saved: ", replyFailureText(command, sent, "OK") + " (E not sent)");
-    }
-    sendCommand(link, kSaveCommand);
-    saveSent = true;
-    const Reply saved = readUnitReply(link, okReplyEnded);
-    link.close();
-    if (saved.end != ReplyEnd::kComplete || !replyConfirmed(saved.bytes)) {
-      // A refusal says it is not saved; silence or a flood leaves it open.
-      return notSaved(
-          saved.end == ReplyEnd::kComplete ? " and E sent, not saved: " : " and E sent, saved? ",
-          replyFailureText(kSaveCommand, saved, "OK"));
-    }
-  } catch (const FatalStop& stop) {
-    environment.writeErr(stopMessage(stop));
-    return notSaved(saveSent ? " and E sent, saved? " : ", not saved: ", "the link stopped");
-  }
-  environment.writeOut("saved in the unit\n");
-  return kExitDone;
-}
-
 }  // namespace
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
@@ -137,7 +102,13 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     // The line goes out as soon as the command has left the port, so that a
     // script knows the unit was changed whatever happens next.
     sendCommand(link, command, [&] { environment.writeOut(resultLine + "\n"); });
-    if (options.save) return saveInUnit(link, command, run.port(), environment);
+    if (options.save) {
+      const SaveOutcome save = saveSetting(link, command, run.port(), kReplyTime);
+      if (!save.saved) return run.fail(save.stop, save.failure);
+      link.close();
+      environment.writeOut("saved in the unit\n");
+      return kExitDone;
+    }
     link.close();
     return kExitDone;
   });

@@ -4,7 +4,7 @@
 
 #include "script/mode_run.h"
 #include "script/modes.h"
-#include "script/script_steps.h"
+#include "unit/text_exchange.h"
 #include "unit/unit_reply.h"
 
 namespace kova {
@@ -15,12 +15,13 @@ int runStatus(const Options& options, const ScriptEnvironment& environment) {
     // The setup file is read for its COM port only; --port needs none.
     SerialLink& link = run.open(options.port ? Settings{} : run.settings());
     sendCommand(link, kStatusCommand);
-    const Reply reply = readUnitReply(link, statusReplyEnded);
+    const Reply reply = link.readReply(statusReplyEnded, kReplyTime);
 
     const std::optional<UnitStatus> status =
         reply.end == ReplyEnd::kComplete ? parseStatusReply(reply.bytes) : std::nullopt;
     if (!status) {
-      return run.fail(replyFailureMessage(kStatusCommand, reply, kStatusAwaited, run.port()));
+      return run.fail(
+          replyFailureMessage(kStatusCommand, reply, kStatusAwaited, kReplyTime, run.port()));
     }
     return run.print(statusFigures(*status));
   });
