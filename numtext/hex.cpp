@@ -23,6 +23,20 @@ std::string eightHexDigits(std::int32_t word) {
   return padded.substr(padded.size() - 8);
 }
 
+std::optional<std::uint32_t> hexWord(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  std::uint32_t word = 0;
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (digit < 0) return std::nullopt;
+    word = word * 16 + static_cast<std::uint32_t>(digit);
+  }
+  return word;
+}
+
 std::string hexBytes(std::string_view bytes) {
   std::string text;
   for (const char byte : bytes) {

@@ -5,17 +5,14 @@
 #include <string>
 
 #include "numtext/hex.h"
-#include "unit/binary_exchange.h"
 #include "script/binary_steps.h"
-#include "unit/binary_offset.h"
-#include "script/modes.h"
 #include "script/calibration_steps.h"
-#include "script/closed_output.h"
-#include "unit/offset_calibration.h"
-#include "script/script_steps.h"
+#include "script/mode_run.h"
+#include "script/modes.h"
+#include "unit/binary_offset.h"
 #include "unit/calibration_text.h"
-#include "unit/binary_frame.h"
-#include "unit/frequency_command.h"
+#include "unit/offset_calibration.h"
+#include "unit/offset_order.h"
 
 namespace kova {
 namespace {
@@ -33,6 +30,7 @@ std::string calibrationFigures(const OffsetCalibrationInput& input, const Offset
 }  // namespace
 
 int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environment) {
+  ModeRun run(options, environment);
   // Usage errors first: nothing is opened for a measurement that is no good.
   const std::optional<Measurement> measurement =
       measurementOrUsage(options.calibrateText, environment);
@@ -40,63 +38,39 @@ int runBinaryCalibrate(const Options& options, const ScriptEnvironment& environm
   const std::optional<OffsetScale> scale = binaryScale(options, environment);
   if (!scale) return kExitUsage;
 
-  return runStopping(environment.writeErr, [&]() -> int {
-    SerialLink link(environment.table, environment.checkBreak, environment.platform);
-    const std::string port = openBinaryPort(link, options, environment);
-    const OffsetReading held = readOffset(link, kReplyTime);
-    if (!held.offset) {
-      link.close();
-      environment.writeErr(offsetFailureMessage(held, kReplyTime, port));
-      return kExitStop;
-    }
+  return run.stopping([&]() -> int {
+    SerialLink& link = run.openBinary();
+    const OffsetOutcome held = carryOut(link, OffsetOrder{}, run.port(), kReplyTime);
+    if (!held.offset) return run.fail(held);
 
     const OffsetCalibrationInput input{*held.offset, *scale, *measurement};
     const OffsetCalibrationResult result = calibrateOffset(input);
-    if (!result.calibration) {
-      link.close();
-      environment.writeErr(calibrationMessage(result.error));
-      return kExitUsage;
-    }
+    if (!result.calibration) return run.refuse(calibrationMessage(result.error));
     const OffsetCalibration& c = *result.calibration;
     environment.writeErr("kova4: calibration of the unit's offset:\n" +
                          offsetCalibrationReport(input, c));
     if (c.beyondGuard && !options.force) {
-      link.close();
-      environment.writeErr(calibrationMessage(
+      return run.refuse(calibrationMessage(
           "the new offset " + std::to_string(c.newOffset) + " is " +
           signedHertzText(Rational(c.newOffset) * scale->perCount * scale->nominalHz) +
           " at the nominal output, beyond +-" + std::string(kOffsetGuardHz) +
           " Hz (--force allows it); nothing sent"));
-      return kExitUsage;
     }
     std::string lines = calibrationFigures(input, c);
     if (!options.apply) {
       link.close();
       environment.writeErr(
           "kova4: nothing sent; --apply sets the new offset (with --save it is also stored)\n");
-      return writeProduct(environment, lines + "applied=no\n", outputProduct(options).product);
+      return run.print(lines + "applied=no\n");
     }
 
-    if (options.save) {
-      const StoreConfirmation store = storeConfirmed(link, c.newOffset, input.current, kReplyTime);
-      link.close();
-      if (store.end != StoreEnd::kConfirmed) {
-        if (store.stop) environment.writeErr(stopMessage(*store.stop));
-        environment.writeErr(storeFailureMessage(store, kReplyTime, port));
-        return kExitStop;
-      }
-    } else {
-      const std::optional<OffsetStep> set = setOrSay(link, c.newOffset, port, environment.writeErr);
-      link.close();
-      if (!set) return kExitStop;
-      if (!set->readBackMatches()) {
-        environment.writeErr(setFailureMessage(*set, kReplyTime, port));
-        return kExitStop;
-      }
-    }
+    const OffsetOrder apply{options.save ? OffsetOrder::Kind::kStore : OffsetOrder::Kind::kSet,
+                            c.newOffset, input.current};
+    const OffsetOutcome applied = carryOut(link, apply, run.port(), kReplyTime);
+    if (!applied.offset) return run.fail(applied);
     lines += "applied=yes\n" + offsetFigures(c.newOffset, *scale);
     if (options.save) lines += "saved=eeprom\n";
-    return writeProduct(environment, lines, outputProduct(options).product);
+    return run.print(lines);
   });
 }
 

@@ -2,17 +2,14 @@
 
 // The steps the modes for the 10 MHz binary units share (--binary, --probe,
 // --binary --calibrate and the trim screen): the scale, the port from
-// --port or line 1 of the setup file, a set read back.
+// --port or line 1 of the setup file.
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "script/options.h"
 #include "script/script_environment.h"
 #include "serial/serial_link.h"
-#include "unit/binary_exchange.h"
 #include "unit/binary_offset.h"
 
 namespace kova {
@@ -25,13 +22,5 @@ std::optional<OffsetScale> binaryScale(const Options& options,
 // port as messages name it (scriptPortName).
 std::string openBinaryPort(SerialLink& link, const Options& options,
                            const ScriptEnvironment& environment);
-
-// setOffset within kReplyTime; when the link stops on the way, the stop and
-// linkStoppedMessage are written and there is nothing.
-std::optional<OffsetStep> setOrSay(SerialLink& link, std::int32_t offset, std::string_view port,
-                                   const std::function<void(std::string_view)>& writeErr);
-
-// How long a binary unit has to answer the probe's read.
-inline constexpr std::chrono::milliseconds kProbeBinaryTime{300};
 
 }  // namespace kova

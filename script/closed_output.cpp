@@ -16,6 +16,9 @@ OutputProduct outputProduct(const Options& options) {
       return {"--list-ports", "the port list"};
     case Mode::kHistory:
       return {"--history", "the journal's table"};
+    case Mode::kOffset:
+    case Mode::kStore:
+      return {"", "the offset's figures"};  // the unit is changed whether or not they can go
     default:
       return {};
   }

@@ -12,8 +12,8 @@
 namespace kova {
 
 // What a script mode writes to standard output as its product, and the
-// options that name the mode; none (empty) for a mode whose product is what
-// it does to the unit.
+// options that name the mode; no options (empty) for a mode whose product
+// is what it does to the unit, so that it runs with standard output closed.
 struct OutputProduct {
   std::string_view option;   // "--status", "--binary --calibrate"
   std::string_view product;  // "the unit's status"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/history.h"
+#include "script/mode_run.h"
 #include "script/modes.h"
 #include "script/script_environment.h"
 #include "stop/error_code.h"
@@ -49,12 +50,12 @@ bool readLines(const std::string& path, const std::function<void(std::string_vie
 }  // namespace
 
 int runHistory(const Options& options, const ScriptEnvironment& environment) {
+  ModeRun run(options, environment);
   const std::string path = options.journal ? *options.journal : defaultJournalPath();
   if (path.empty()) {
-    environment.writeErr(
+    return run.fail(
         "kova4: the journal has no place: neither XDG_STATE_HOME nor HOME is set (--journal FILE "
         "names one)\n");
-    return kExitStop;
   }
   std::vector<std::string> devices;
   if (options.port) {
@@ -69,10 +70,7 @@ int runHistory(const Options& options, const ScriptEnvironment& environment) {
     found = readLines(
                 file, [&](std::string_view line) { report.take(line); }, error) ||
             found;
-    if (!error.empty()) {
-      environment.writeErr("kova4: " + error + "\n");
-      return kExitStop;
-    }
+    if (!error.empty()) return run.fail("kova4: " + error + "\n");
   }
   report.finish();
   if (!found || (report.shown() == 0 && report.unreadable() == 0 && !options.port)) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The steps --send and --status share: the settings, the port, the reply,
-// and the messages they end with.
+// The steps the script modes are made of (ModeRun puts them together): the
+// settings, the port and its name, a command sent and its reply, and the
+// messages the modes end with.
 
 #include <functional>
 #include <string>

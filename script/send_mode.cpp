@@ -7,6 +7,7 @@
 
 #include "numtext/list_format.h"
 #include "numtext/tuning_ratio.h"
+#include "script/mode_run.h"
 #include "script/modes.h"
 #include "script/script_environment.h"
 #include "script/script_steps.h"
@@ -106,15 +107,13 @@ int saveInUnit(SerialLink& link, std::string_view command, std::string_view port
 }  // namespace
 
 int runSend(const Options& options, const ScriptEnvironment& environment) {
+  ModeRun run(options, environment);
   // A usage error first: nothing is read or opened for a text that is no entry.
   const SendEntry entry = sendEntry(options.sendText);
-  if (!entry.entry) {
-    environment.writeErr("kova4: " + entry.error + " (see kova4 --help)\n");
-    return kExitUsage;
-  }
-  return runStopping(environment.writeErr, [&]() -> int {
-    const Settings settings =
-        readScriptSettings(options, environment.setupDirectory, environment.checkBreak);
+  if (!entry.entry) return run.usage(entry.error);
+
+  return run.stopping([&]() -> int {
+    const Settings settings = run.settings();
     // The full-screen program stops here too, when it draws the step size:
     // with a zero word ratio it sends nothing.
     try {
@@ -131,19 +130,14 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
       return kExitBadValue;
     }
 
-    environment.checkBreak();  // a signal that came meanwhile ends it before the port is touched
-    SerialLink link(environment.table, environment.checkBreak, environment.platform);
     if (environment.journal != nullptr)
       environment.journal->setRatio(settings.refHz, settings.refWord);
-    openScriptPort(link, options, settings, environment);
+    SerialLink& link = run.open(settings);
     const std::string command = result.frequencyCommand();
     // The line goes out as soon as the command has left the port, so that a
     // script knows the unit was changed whatever happens next.
     sendCommand(link, command, [&] { environment.writeOut(resultLine + "\n"); });
-    if (options.save) {
-      return saveInUnit(link, command, scriptPortName(options, settings, environment.table),
-                        environment);
-    }
+    if (options.save) return saveInUnit(link, command, run.port(), environment);
     link.close();
     return kExitDone;
   });

@@ -35,6 +35,12 @@ std::string_view troubleText(FrameTrouble trouble) {
   return "has a bad check byte";
 }
 
+// The bytes of an offset frame as messages show them: "2E 09 00 27 ...".
+std::string frameHex(std::uint8_t command, std::int32_t offset) {
+  const std::string frame = offsetFrame(command, offset);
+  return hexBytes(frame);
+}
+
 // Arriving bytes are taken for `time` and thrown away (a break still ends it).
 void pass(SerialLink& link, std::chrono::milliseconds time) {
   link.readReply([](std::string_view) { return false; }, time);
@@ -55,7 +61,8 @@ OffsetReading readOffset(SerialLink& link, std::chrono::milliseconds timeLimit) 
 }
 
 void sendOffset(SerialLink& link, std::uint8_t command, std::int32_t offset) {
-  link.writeBytes(offsetFrame(command, offset));
+  const std::string frame = offsetFrame(command, offset);
+  link.writeBytes(frame);
   pass(link, kSettleTime);
 }
 
@@ -166,8 +173,7 @@ StoreConfirmation storeConfirmed(SerialLink& link, std::int32_t value,
 }
 
 std::string stepFrameText(const OffsetStep& step) {
-  return "offset " + std::to_string(step.offset) + " (" +
-         hexBytes(offsetFrame(step.command, step.offset)) + ")";
+  return "offset " + std::to_string(step.offset) + " (" + frameHex(step.command, step.offset) + ")";
 }
 
 std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::milliseconds timeLimit,
@@ -181,7 +187,7 @@ std::string storeFailureMessage(const StoreConfirmation& store, std::chrono::mil
       return offsetFailureMessage(store.held, timeLimit, port);
     case StoreEnd::kNoReadBack: {
       const OffsetStep& last = store.steps.back();
-      const std::string frame = hexBytes(offsetFrame(last.command, last.offset));
+      const std::string frame = frameHex(last.command, last.offset);
       const std::string readBack = readFailureText(last.readBack, timeLimit, readBackName());
       if (last.command == kStoreOffsetCommand) {
         std::string text = "kova4: offset " + value + sentTo + frame + ", and stored? " + readBack;
@@ -227,8 +233,7 @@ std::string setFailureMessage(const OffsetStep& step, std::chrono::milliseconds 
                               std::string_view port) {
   if (step.readBackMatches()) return "";
   const std::string sent = "kova4: offset " + std::to_string(step.offset) + " sent to " +
-                           std::string(port) + ": " +
-                           hexBytes(offsetFrame(step.command, step.offset));
+                           std::string(port) + ": " + frameHex(step.command, step.offset);
   if (!step.readBack.offset) {
     return sent + ", and set? " + readFailureText(step.readBack, timeLimit, readBackName()) + "\n";
   }

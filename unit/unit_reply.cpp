@@ -145,4 +145,12 @@ std::optional<UnitStatus> parseStatusReply(std::string_view bytes) {
   return parseStatusLine(line);
 }
 
+std::string statusFigures(const UnitStatus& status) {
+  std::string figures = "R=" + status.refHzText + "\n";
+  figures += "F=" + status.fText + "\n";
+  figures += "word=" + status.wordText() + "\n";
+  figures += "frequency=" + centihertzText(static_cast<std::int64_t>(status.centihertz)) + "\n";
+  return figures;
+}
+
 }  // namespace kova

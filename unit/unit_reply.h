@@ -49,4 +49,8 @@ struct UnitStatus {
 // the frequency can be computed for (word_frequency.h).
 std::optional<UnitStatus> parseStatusReply(std::string_view bytes);
 
+// The status as NAME=value lines, one figure each, for a shell's eval:
+// R=, F=, word= and frequency= (in hertz, to the hundredth).
+std::string statusFigures(const UnitStatus& status);
+
 }  // namespace kova

@@ -262,5 +262,19 @@ TEST(HexDigits, TwosComplementWithoutLeadingZeros) {
   for (const auto& c : cases) EXPECT_EQ(hexDigits(c.value), c.text) << c.value;
 }
 
+// --word's digits: one to eight, either case, nothing else.
+TEST(HexWord, DigitsReadAsThePatternTheySpell) {
+  const struct {
+    const char* text;
+    std::optional<std::uint32_t> word;
+  } cases[] = {
+      {"2ABB4D86", 0x2ABB4D86u}, {"2abb4d86", 0x2ABB4D86u}, {"0", 0u},
+      {"00000001", 1u},          {"FFFFFFFF", 0xFFFFFFFFu}, {"7fffffff", 0x7FFFFFFFu},
+      {"", std::nullopt},        {"123456789", std::nullopt}, {"12G4", std::nullopt},
+      {" 12", std::nullopt},     {"0x12", std::nullopt},      {"-1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hexWord(c.text), c.word) << c.text;
+}
+
 }  // namespace
 }  // namespace kova
