@@ -6,7 +6,6 @@
 #include <string>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/screen_journal.h"
@@ -17,11 +16,9 @@
 #include "controller/port_device.h"
 #include "controller/screen_stop_line.h"
 #include "controller/simulation_report.h"
-#include "script/closed_output.h"
 #include "script/script_dispatch.h"
 #include "script/script_environment.h"
 #include "script/script_signals.h"
-#include "serial/port_list_text.h"
 #include "serial/simulated_line.h"
 #include "stop/standard_descriptors.h"
 #include "unit/setup_file.h"
@@ -43,7 +40,9 @@ int runScript(const Options& options, const Platform& platform) {
                                 systemSerialPlatform(),
                                 platform.writeOutWhole,
                                 platform.portHint,
-                                closed.out};
+                                closed.out,
+                                nullptr,
+                                platform.noPorts};
   try {
     return runScriptMode(options, std::move(environment));
   } catch (const TerminationRequest& request) {
@@ -205,23 +204,6 @@ int runTrim(const Options& options, const Platform& platform) {
   return run.exitCode;
 }
 
-int listPorts(const Platform& platform) {
-  if (!platform.outputOpen()) {
-    platform.writeErr(closedOutputMessage("--list-ports", "the port list"));
-    return kExitStop;
-  }
-  const std::vector<PortDescription> ports = platform.portTable().describePorts();
-  if (ports.empty()) {
-    platform.writeErr(platform.noPorts);
-    return 0;
-  }
-  if (!platform.writeOutWhole(portListText(ports))) {
-    platform.writeErr(unwrittenOutputMessage("the port list"));
-    return kExitStop;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int runProgram(std::span<const char* const> args, const Platform& platform) {
@@ -238,12 +220,11 @@ int runProgram(std::span<const char* const> args, const Platform& platform) {
     case Mode::kVersion:
       platform.writeOut("kova4 " + std::string(versionText()) + "\n");
       return 0;
-    case Mode::kListPorts:
-      return listPorts(platform);
     case Mode::kScreen:
       return options.simulate ? runSimulated(options, platform) : runOnPort(options, platform);
     case Mode::kTrim:
       return runTrim(options, platform);
+    case Mode::kListPorts:
     case Mode::kSend:
     case Mode::kStatus:
     case Mode::kOffset:

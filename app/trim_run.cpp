@@ -23,10 +23,9 @@ namespace kova {
 
 bool trimOptionsUsable(const Options& options,
                        const std::function<void(std::string_view)>& writeErr) {
-  std::string error;
-  if (parseOffsetScale(options.scale, options.nominal, error)) return true;
-  writeErr("kova4: " + error + " (see kova4 --help)\n");
-  return false;
+  ScriptEnvironment usage;
+  usage.writeErr = writeErr;
+  return binaryScale(options, usage).has_value();
 }
 
 TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
@@ -45,14 +44,10 @@ TrimRunResult runTrimScreen(TerminalPort& terminal, const Options& options,
 
   // The port: the simulated line, --port, or line 1 of the setup file,
   // opened as the script modes open it.
-  ScriptEnvironment portEnvironment{environment.table,
-                                    ".",
-                                    [&console] { console.checkBreak(); },
-                                    {},
-                                    {},
-                                    systemSerialPlatform(),
-                                    {},
-                                    environment.portHint};
+  ScriptEnvironment portEnvironment;
+  portEnvironment.table = environment.table;
+  portEnvironment.checkBreak = [&console] { console.checkBreak(); };
+  portEnvironment.portHint = environment.portHint;
   portEnvironment.journal = &journal->link;
   const auto openPort = [&](LinkTrimUnit::PortNames& names) -> std::optional<std::string> {
     try {

@@ -32,6 +32,10 @@ int runBinary(const Options& options, const ScriptEnvironment& environment);
 // sends them; prints protocol=binary or protocol=text and what was read.
 int runProbe(const Options& options, const ScriptEnvironment& environment);
 
+// --list-ports: the ports the table finds, as portListText lists them;
+// environment.noPorts on standard error when there is none.
+int runListPorts(const Options& options, const ScriptEnvironment& environment);
+
 // --history: the journal's files (FILE.1, then FILE) read and reported
 // through the environment's writeOut; notes on writeErr. Opens no port.
 int runHistory(const Options& options, const ScriptEnvironment& environment);

@@ -13,6 +13,7 @@ namespace {
 
 int runMode(const Options& options, const ScriptEnvironment& environment) {
   if (options.mode == Mode::kHistory) return runHistory(options, environment);
+  if (options.mode == Mode::kListPorts) return runListPorts(options, environment);
   if (options.mode == Mode::kProbe) return runProbe(options, environment);
   if (options.mode == Mode::kCalibrate) {
     return options.binary ? runBinaryCalibrate(options, environment)

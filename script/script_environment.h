@@ -51,6 +51,8 @@ struct ScriptEnvironment {
   bool stdoutClosed = false;
   // Told of every exchange with the unit, for the journal; none when unset.
   LinkJournal* journal = nullptr;
+  // What --list-ports writes when the system has no serial port, in its words.
+  std::string_view noPorts;
 };
 
 }  // namespace kova
