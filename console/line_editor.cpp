@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/scan_codes.h"
 #include "stop/fatal_stop.h"
 
 namespace kova {
@@ -40,52 +41,66 @@ struct EditKey {
   Edit edit;
 };
 
+struct ScanEditKey {
+  int scanCode;  // of a key without a character, after pollKey's "\0"
+  Edit edit;
+};
+
 // The editing keys. Characters 32-255 are typed; F3-F12 with any modifier are
 // ignored; every key not listed is refused with the bell.
 constexpr EditKey kEditKeys[] = {
     // Control codes typed into the line like characters.
-    {"\x01"sv, Edit::kType},            // Ctrl-A
-    {"\x04"sv, Edit::kType},            // Ctrl-D
-    {"\x0f"sv, Edit::kType},            // Ctrl-O
-    {"\x10"sv, Edit::kType},            // Ctrl-P
-    {"\x11"sv, Edit::kType},            // Ctrl-Q
-    {"\x13"sv, Edit::kType},            // Ctrl-S
-    {"\x16"sv, Edit::kType},            // Ctrl-V
-    {"\x17"sv, Edit::kType},            // Ctrl-W
-    {"\x18"sv, Edit::kType},            // Ctrl-X
-    {"\x19"sv, Edit::kType},            // Ctrl-Y
-    {"\x1a"sv, Edit::kType},            // Ctrl-Z
-    {"\r"sv, Edit::kEnter},             // Enter
-    {"\b"sv, Edit::kBackspace},         // Backspace
-    {"\0\x53"sv, Edit::kDelete},        // Del
-    {"\0\x4b"sv, Edit::kLeft},          // Left
-    {"\x1d"sv, Edit::kLeft},            // Ctrl-]
-    {"\0\x4d"sv, Edit::kRight},         // Right
-    {"\x1c"sv, Edit::kRight},           // Ctrl-backslash
-    {"\0\x47"sv, Edit::kHome},          // Home
-    {"\x0b"sv, Edit::kHome},            // Ctrl-K
-    {"\0\x4f"sv, Edit::kEnd},           // End
-    {"\x0e"sv, Edit::kEnd},             // Ctrl-N
-    {"\0\x73"sv, Edit::kWordLeft},      // Ctrl-Left
-    {"\x02"sv, Edit::kWordLeft},        // Ctrl-B
-    {"\0\x74"sv, Edit::kWordRight},     // Ctrl-Right
-    {"\x06"sv, Edit::kWordRight},       // Ctrl-F
-    {"\0\x75"sv, Edit::kDeleteToEnd},   // Ctrl-End
-    {"\x05"sv, Edit::kDeleteToEnd},     // Ctrl-E
-    {"\x1b"sv, Edit::kErase},           // Esc
-    {"\x15"sv, Edit::kErase},           // Ctrl-U
-    {"\t"sv, Edit::kTab},               // Tab
-    {"\0\x52"sv, Edit::kToggleInsert},  // Ins
-    {"\x12"sv, Edit::kToggleInsert},    // Ctrl-R
-    {"\x14"sv, Edit::kToggleLabels},    // Ctrl-T
-    {"\x03"sv, Edit::kBreak},           // Ctrl-C
-    {"\n"sv, Edit::kIgnore},            // Ctrl-Enter
+    {"\x01"sv, Edit::kType},          // Ctrl-A
+    {"\x04"sv, Edit::kType},          // Ctrl-D
+    {"\x0f"sv, Edit::kType},          // Ctrl-O
+    {"\x10"sv, Edit::kType},          // Ctrl-P
+    {"\x11"sv, Edit::kType},          // Ctrl-Q
+    {"\x13"sv, Edit::kType},          // Ctrl-S
+    {"\x16"sv, Edit::kType},          // Ctrl-V
+    {"\x17"sv, Edit::kType},          // Ctrl-W
+    {"\x18"sv, Edit::kType},          // Ctrl-X
+    {"\x19"sv, Edit::kType},          // Ctrl-Y
+    {"\x1a"sv, Edit::kType},          // Ctrl-Z
+    {"\r"sv, Edit::kEnter},           // Enter
+    {"\b"sv, Edit::kBackspace},       // Backspace
+    {"\x1d"sv, Edit::kLeft},          // Ctrl-]
+    {"\x1c"sv, Edit::kRight},         // Ctrl-backslash
+    {"\x0b"sv, Edit::kHome},          // Ctrl-K
+    {"\x0e"sv, Edit::kEnd},           // Ctrl-N
+    {"\x02"sv, Edit::kWordLeft},      // Ctrl-B
+    {"\x06"sv, Edit::kWordRight},     // Ctrl-F
+    {"\x05"sv, Edit::kDeleteToEnd},   // Ctrl-E
+    {"\x1b"sv, Edit::kErase},         // Esc
+    {"\x15"sv, Edit::kErase},         // Ctrl-U
+    {"\t"sv, Edit::kTab},             // Tab
+    {"\x12"sv, Edit::kToggleInsert},  // Ctrl-R
+    {"\x14"sv, Edit::kToggleLabels},  // Ctrl-T
+    {"\x03"sv, Edit::kBreak},         // Ctrl-C
+    {"\n"sv, Edit::kIgnore},          // Ctrl-Enter
+};
+
+// The editing keys without a character, by their scan codes.
+constexpr ScanEditKey kScanEditKeys[] = {
+    {scan_code::kDel, Edit::kDelete},
+    {scan_code::kLeft, Edit::kLeft},
+    {scan_code::kRight, Edit::kRight},
+    {scan_code::kHome, Edit::kHome},
+    {scan_code::kEnd, Edit::kEnd},
+    {scan_code::kCtrlLeft, Edit::kWordLeft},
+    {scan_code::kCtrlRight, Edit::kWordRight},
+    {scan_code::kCtrlEnd, Edit::kDeleteToEnd},
+    {scan_code::kIns, Edit::kToggleInsert},
 };
 
 Edit editFor(const KeyEvent& key) {
   if (key.ctrlBreak) return Edit::kBreak;
   for (const EditKey& row : kEditKeys) {
     if (row.code == key.code) return row.edit;
+  }
+  if (key.code.size() == 2 && key.code[0] == '\0') {
+    for (const ScanEditKey& row : kScanEditKeys) {
+      if (row.scanCode == static_cast<unsigned char>(key.code[1])) return row.edit;
+    }
   }
   if (key.functionKey >= 3) return Edit::kIgnore;
   if (key.code.size() == 1 && static_cast<unsigned char>(key.code[0]) >= 0x20) return Edit::kType;

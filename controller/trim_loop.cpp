@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/help_pages.h"
+#include "console/scan_codes.h"
 #include "console/step_boundary.h"
 #include "console/trim_help_text.h"
 #include "console/trim_screen_map.h"
@@ -24,24 +25,15 @@ constexpr char kCr = 13;
 constexpr char kBackspace = 8;
 constexpr char kCtrlC = 3;
 
-// Scan codes of the keys without a character.
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPgUp = 73;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPgDn = 81;
-constexpr int kDel = 83;
-
 constexpr std::string_view kReadingBack = "...";
 constexpr std::string_view kNoAnswer = "no answer";
 
 // F1-F10 with or without Shift, Ctrl or Alt: the key's number; 0 for any other code.
 int functionKeyOf(int code) {
-  if (code >= 59 && code <= 68) return code - 58;
-  if (code >= 84 && code <= 113) return (code - 84) % 10 + 1;
+  if (code >= scan_code::kF1 && code <= scan_code::kF10) return code - scan_code::kF1 + 1;
+  if (code >= scan_code::kShiftF1 && code <= scan_code::kAltF10) {
+    return (code - scan_code::kShiftF1) % 10 + 1;
+  }
   return 0;
 }
 
@@ -170,23 +162,23 @@ TrimLoop::Next TrimLoop::handleKey(const std::string& key) {
 
 TrimLoop::Next TrimLoop::handleCode(int code) {
   switch (code) {
-    case kUp:
+    case scan_code::kUp:
       step(1);
       return Next::kGoOn;
-    case kDown:
+    case scan_code::kDown:
       step(-1);
       return Next::kGoOn;
-    case kPgUp:
+    case scan_code::kPgUp:
       step(10);
       return Next::kGoOn;
-    case kPgDn:
+    case scan_code::kPgDn:
       step(-10);
       return Next::kGoOn;
-    case kLeft:
-    case kRight:
-    case kHome:
-    case kEnd:
-    case kDel:
+    case scan_code::kLeft:
+    case scan_code::kRight:
+    case scan_code::kHome:
+    case scan_code::kEnd:
+    case scan_code::kDel:
       editEntry(code);
       return Next::kGoOn;
     default:
@@ -221,19 +213,19 @@ TrimLoop::Next TrimLoop::handleCode(int code) {
 
 void TrimLoop::editEntry(int code) {
   switch (code) {
-    case kLeft:
+    case scan_code::kLeft:
       if (cursor_ > 0) --cursor_;
       break;
-    case kRight:
+    case scan_code::kRight:
       if (cursor_ < entry_.size()) ++cursor_;
       break;
-    case kHome:
+    case scan_code::kHome:
       cursor_ = 0;
       break;
-    case kEnd:
+    case scan_code::kEnd:
       cursor_ = entry_.size();
       break;
-    case kDel:
+    case scan_code::kDel:
       if (cursor_ < entry_.size()) entry_.erase(cursor_, 1);
       break;
     default:

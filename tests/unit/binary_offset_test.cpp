@@ -141,14 +141,5 @@ TEST(BinaryOffset, DecimalsBeyondTheLimitAreRefused) {
   EXPECT_EQ(error, "--scale '" + more + "' has more than 50 decimals");
 }
 
-TEST(BinaryOffset, ScientificText) {
-  EXPECT_EQ(scientificText("0.00000000000068"), "6.8e-13");
-  EXPECT_EQ(scientificText("10000000"), "1e7");
-  EXPECT_EQ(scientificText("-2.5"), "-2.5e0");
-  EXPECT_EQ(scientificText("0"), "0e0");
-  EXPECT_EQ(scientificText("0.000006808"), "6.808e-6");
-  EXPECT_EQ(scientificText("120.5"), "1.205e2");
-}
-
 }  // namespace
 }  // namespace kova

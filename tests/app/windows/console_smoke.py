@@ -219,8 +219,9 @@ def run_unicode_name(command, work):
             time.sleep(0.2)
         time.sleep(0.3)
         text = screen(session)
-        # A missing file is named from the root, which may wrap the line.
-        if "\u03a9\u043b.SET: File not found" not in "".join(text.splitlines()):
+        # A missing file is named from the root, which may wrap the line; a
+        # space that falls at the end of a row is not in the row's text.
+        if "\u03a9\u043b.SET:Filenotfound" not in "".join(text.split()):
             print(f"console_smoke.py: the name is not shown as it is:\n{text}", file=sys.stderr)
             return False
         return True

@@ -4,7 +4,7 @@
 //
 // Wine does not refuse a second open of a COM port that is open without
 // sharing, as Windows does, so a port held by another program is not shown
-// here; the mapping of that refusal is in windows_errors_test.cpp.
+// here; the mapping of that refusal is in errors_test.cpp.
 
 #include <gtest/gtest.h>
 
