@@ -35,8 +35,33 @@ find "$WINEPREFIX/dosdevices" -maxdepth 1 \( -iname 'com*' -o -iname 'lpt*' \) -
 # (they would hold them open past each test's end).
 "$wineserver" -p
 "$here/wine_run.sh" wineboot </dev/null >/dev/null 2>&1
+# The tests that failed without writing a byte, from ctest's log: under
+# wine a process now and then ends at once, before the program's main has
+# run. A test that ran prints at least its runner's first line.
+silent_failures() {
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
+    /^Output:$/ { reading = 1; rule = 1; output = ""; next }
+    reading && rule { rule = 0; next }
+    reading && /^<end of output>$/ { reading = 0; next }
+    reading { output = output $0; next }
+    /^Test Failed\.$/ && output ~ /^[[:space:]]*$/ { print name }
+  ' "$build/Testing/Temporary/LastTest.log"
+}
+
 status=0
 (cd "$build" && ctest "$@") || status=$?
+# When every failure is such a silent one, the failed tests run once more;
+# any that fails again fails the stage. Those that needed it are named.
+failed_list=$build/Testing/Temporary/LastTestsFailed.log
+if [[ $status -ne 0 && -s $failed_list ]]; then
+  silent=$(silent_failures)
+  if [[ -n $silent && $(grep -c . <<<"$silent") -eq $(grep -c . "$failed_list") ]]; then
+    echo "wine_tests.sh: ended without any output, run once more:" $silent
+    status=0
+    (cd "$build" && ctest "$@" --rerun-failed) || status=$?
+  fi
+fi
 "$wineserver" -k 2>/dev/null
 timeout 30 "$wineserver" -w 2>/dev/null
 exit "$status"
