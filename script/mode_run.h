@@ -55,8 +55,6 @@ class ModeRun {
   // output: kExitDone, or kExitStop when they did not all go.
   int print(std::string_view lines);
 
-  const ScriptEnvironment& environment() const { return environment_; }
-
  private:
   void close();
 

@@ -105,11 +105,9 @@ int runSend(const Options& options, const ScriptEnvironment& environment) {
     if (options.save) {
       const SaveOutcome save = saveSetting(link, command, run.port(), kReplyTime);
       if (!save.saved) return run.fail(save.stop, save.failure);
-      link.close();
-      environment.writeOut("saved in the unit\n");
-      return kExitDone;
     }
     link.close();
+    if (options.save) environment.writeOut("saved in the unit\n");
     return kExitDone;
   });
 }
